@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+
+// A registry of our own, with the calls and status codes of the Windows registry. Each hive is
+// one text file in regedit-export syntax:
+//   HKEY_CURRENT_USER   $XDG_CONFIG_HOME/tickwell/user.reg
+//   HKEY_LOCAL_MACHINE  <first of $XDG_CONFIG_DIRS, default /etc/xdg>/tickwell/machine.reg
+//   HKEY_CLASSES_ROOT   $XDG_DATA_HOME/tickwell/classes.reg
+// or all three in $TICKWELL_REGISTRY_DIR when it is set. Key paths and value names match
+// without regard to case. Every write replaces its file atomically under an advisory lock;
+// a file that does not parse is renamed aside and reported, never overwritten.
+// The Run key of the current user maps onto XDG autostart entries, and the ProductId of the
+// local machine's CurrentVersion key is answered from /etc/machine-id.
+
+using HKEY = std::uintptr_t;
+
+inline constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000;
+inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
+inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
+
+inline constexpr long ERROR_SUCCESS = 0;
+inline constexpr long ERROR_FILE_NOT_FOUND = 2;
+inline constexpr long ERROR_ACCESS_DENIED = 5;
+inline constexpr long ERROR_INVALID_HANDLE = 6;
+inline constexpr long ERROR_UNSUPPORTED_TYPE = 7; // a value type the store does not keep
+inline constexpr long ERROR_WRITE_FAULT = 29;
+inline constexpr long ERROR_DISK_FULL = 112;
+inline constexpr long ERROR_BADDB = 1009; // the hive file could not be read
+
+inline constexpr quint32 REG_SZ = 1;
+inline constexpr quint32 REG_DWORD = 4;
+
+inline constexpr quint32 KEY_READ = 0x20019;
+inline constexpr quint32 KEY_ALL_ACCESS = 0x3F;
+
+long RegOpenKeyEx(HKEY hive, const QString& subKey, quint32 access, HKEY* result);
+long RegCreateKeyEx(HKEY hive, const QString& subKey, quint32 access, HKEY* result);
+long RegCloseKey(HKEY key);
+
+// With data null only the type is asked for (ERROR_FILE_NOT_FOUND when the value is absent).
+// REG_SZ comes back as a QString, REG_DWORD as a qint32.
+long RegQueryValueEx(HKEY key, const QString& valueName, quint32* type, QVariant* data);
+// REG_SZ takes the text form of data, REG_DWORD its integer form; other types give
+// ERROR_UNSUPPORTED_TYPE and store nothing.
+long RegSetValueEx(HKEY key, const QString& valueName, quint32 type, const QVariant& data);
+long RegDeleteValue(HKEY key, const QString& valueName);
+
+// The file that holds a hive (empty for an unknown hive).
+QString RegHiveFilePath(HKEY hive);
+
+// Problems the caller never sees through a status, such as a damaged hive file that was
+// renamed aside. Without a handler they go to stderr.
+using RegProblemHandler = std::function<void(long status, const QString& description)>;
+void RegSetProblemHandler(RegProblemHandler handler);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+// A clock the test steps by hand. Ticks, the latest input and the wall clock move only when
+// the test moves them.
+class FakeClock : public Clock {
+public:
+    FakeClock();
+    ~FakeClock() override;
+
+    quint32 tick = 0;
+    quint32 lastInput = 0;
+    bool lastInputQuery = true;
+    bool lastInputFails = false;
+    QDateTime now = QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0));
+    int idleTrackerInits = 0;
+    int idleTrackerTerms = 0;
+
+    // Moves the tick and the wall clock on together.
+    void advance(quint32 ms);
+    // Records an input at the current tick.
+    void input() { lastInput = tick; }
+
+    quint32 GetTickCount() override { return tick; }
+    QDateTime Now() override { return now; }
+    bool HasLastInputQuery() override { return lastInputQuery; }
+    bool GetLastInputInfo(quint32& t) override;
+    void IdleTrackerInit() override { ++idleTrackerInits; }
+    quint32 IdleTrackerGetLastTickCount() override { return lastInput; }
+    void IdleTrackerTerm() override { ++idleTrackerTerms; }
+};
+
+// Points the registry at a fresh temporary folder for the life of the object.
+class TempRegistry {
+public:
+    TempRegistry();
+    ~TempRegistry();
+    QString dir() const { return m_dir.path(); }
+    QString userHive() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
