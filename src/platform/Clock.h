@@ -27,6 +27,6 @@ public:
 };
 
 // The clock in use: the system's unless a test installed another.
-Clock& clock();
+Clock& currentClock();
 // Installs a clock (tests); nullptr goes back to the system's.
-void setClock(Clock* replacement);
+void setCurrentClock(Clock* replacement);

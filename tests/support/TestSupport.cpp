@@ -2,9 +2,13 @@
 
 #include "platform/Registry.h"
 
-FakeClock::FakeClock() { setClock(this); }
+FakeClock::FakeClock() {
+    setCurrentClock(this);
+}
 
-FakeClock::~FakeClock() { setClock(nullptr); }
+FakeClock::~FakeClock() {
+    setCurrentClock(nullptr);
+}
 
 void FakeClock::advance(quint32 ms) {
     tick += ms;
@@ -29,4 +33,6 @@ TempRegistry::~TempRegistry() {
         qputenv("TICKWELL_REGISTRY_DIR", m_previous);
 }
 
-QString TempRegistry::userHive() const { return RegHiveFilePath(HKEY_CURRENT_USER); }
+QString TempRegistry::userHive() const {
+    return RegHiveFilePath(HKEY_CURRENT_USER);
+}

@@ -1,0 +1,23 @@
+#include "Startup.h"
+#include "msglib/MessageDialog.h"
+#include "platform/Display.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    const QString problem = DisplayProblem();
+    if (!problem.isEmpty()) {
+        QTextStream(stderr) << "Tickwell cannot start: " << problem << '\n';
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tickwell"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));
+    QApplication::setApplicationVersion(QStringLiteral(TICKWELL_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+    lmMsgErr::installDialogResponders();
+    if (!Main())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,174 @@
+#include "Startup.h"
+
+#include "AppError.h"
+#include "AppGlobals.h"
+#include "Counters.h"
+#include "SavedState.h"
+#include "Settings.h"
+#include "SharedObjects.h"
+#include "data/modTimeDatabase.h"
+#include "msglib/ErrorReporter.h"
+#include "msglib/MessageBoxObject.h"
+#include "platform/Clock.h"
+#include "platform/IdleTracker.h"
+#include "platform/SingleInstance.h"
+#include "platform/TermSignals.h"
+#include "settings/modRegistry.h"
+#include "timing/modIdle.h"
+#include "ui/frmMain.h"
+#include "ui/modMessage.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<SingleInstance> instanceLock;
+std::unique_ptr<TermSignals> termSignals;
+frmMain* mainForm = nullptr;
+
+std::function<void(int)> processEnd = [](int exitCode) {
+    QTextStream(stderr).flush();
+    std::_Exit(exitCode);
+};
+
+// From an event: an error in the shutdown is reported, and the process ends all the same,
+// since the system or the user has asked for the end.
+void finishFromEvent(bool save) {
+    reported(QStringLiteral("FinishUp&"), QString(),
+             [&](Step& step) { step([&] { FinishUp(save); }); });
+    processEnd(0);
+}
+
+void showMessage(const QString& prompt, long buttons, const QString& title) {
+    QWidget* owner = nullptr;
+    MsgBox(prompt, buttons, title, QString(), 0, QString(), owner);
+}
+
+void createErrorReporter() {
+    try {
+        ErrorReporter = new lmMsgErr::ErrorReporter;
+    } catch (const std::exception& e) {
+        showMessage(QStringLiteral("There was a problem starting the error handler. You may need "
+                                   "to reinstall %1\r\n\r\nError description: %2")
+                        .arg(ProductName, QString::fromLocal8Bit(e.what())),
+                    0, QStringLiteral("~NoTitle~"));
+        return;
+    }
+    ErrorReporter->setApplicationName(ProductName);
+    ErrorReporter->setSupportAddress(SupportAddress);
+    QObject::connect(ErrorReporter, &lmMsgErr::ErrorReporter::Abort,
+                     [] { finishFromEvent(false); });
+}
+
+// Problems the registry and the idle source find on their own reach the user here.
+void routePlatformNotices() {
+    RegSetProblemHandler([](long status, const QString& description) {
+        if (ErrorReporter)
+            ErrorReporter->ReportError(true, description, status, QStringLiteral("Registry&"), 0,
+                                       QStringLiteral("reading the settings"));
+        else
+            QTextStream(stderr) << description << '\n';
+    });
+    IdleTrackerSetNoticeHandler(
+        [](const QString& notice) { showMessage(notice, 64, QStringLiteral("~NoTitle~")); });
+}
+
+// Logout, SIGTERM and SIGHUP end the program with a save and without any question.
+void endOnSessionEnd() {
+    termSignals = std::make_unique<TermSignals>();
+    QObject::connect(termSignals.get(), &TermSignals::ending, [] { finishFromEvent(true); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                     [](QSessionManager&) { finishFromEvent(true); });
+}
+
+bool anotherInstanceRuns() {
+    instanceLock = std::make_unique<SingleInstance>();
+    return !instanceLock->tryLock();
+}
+
+void showMainForm() {
+    mainForm = new frmMain;
+    mainForm->show();
+    if (StartedAtLogon && GetRegBoolean(QStringLiteral("StartHidden"), false))
+        mainForm->HideForm(true);
+}
+
+} // namespace
+
+bool HasStartupSwitch(const QStringList& arguments) {
+    return arguments.join(u' ').contains(QLatin1String("/startup"), Qt::CaseInsensitive);
+}
+
+void setProcessEnd(std::function<void(int)> end) {
+    processEnd = std::move(end);
+}
+
+bool Main() {
+    createErrorReporter();
+    InitMessageBox();
+    HelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tickwell.html");
+    if (anotherInstanceRuns()) {
+        showMessage(ProductName +
+                        QStringLiteral(" is already running. You can only run one instance at a "
+                                       "time."),
+                    0, ProductName + QStringLiteral(" is already running"));
+        FinishUp(false);
+        return false;
+    }
+    routePlatformNotices();
+    const bool started = reported(QStringLiteral("Main&"), QString(), [&](Step& step) {
+        step([&] { AppInit(); });
+        step([&] { endOnSessionEnd(); });
+        step([&] { showMainForm(); });
+    });
+    if (!started && !mainForm) {
+        FinishUp(false);
+        return false;
+    }
+    return true;
+}
+
+void AppInit() {
+    passOn(QStringLiteral("AppInit&"), [&] {
+        SettingsHive = HKEY_CURRENT_USER;
+        StartedAtLogon = HasStartupSwitch(QCoreApplication::arguments());
+        LoadSettingsFromRegistry();
+        StartTime = currentClock().Now();
+        SlewReferenceTime = StartTime;
+        LastRefreshTime = StartTime;
+        UserName = GetLoggedInUserName(UnknownName);
+        ComputerName = GetLocalComputerName(UnknownName);
+        if (ErrorReporter)
+            ErrorReporter->setUserName(UserName);
+        ResetHourTotals(StartTime);
+        LoadLastState();
+        SaveState(true, true);
+        OpenStopwatchCount = 0;
+        LastStopwatchNumber = 0;
+        InitIdleTracker();
+    });
+}
+
+void FinishUp(bool save) {
+    passOn(QStringLiteral("FinishUp&"), [&] {
+        if (save)
+            SaveState(true, true);
+        ShuttingDown = true;
+        UnhookIdle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+        delete MessageBoxObject;
+        MessageBoxObject = nullptr;
+        delete ErrorReporter;
+        ErrorReporter = nullptr;
+        termSignals.reset();
+        instanceLock.reset();
+    });
+    processEnd(0);
+}

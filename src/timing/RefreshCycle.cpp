@@ -1,0 +1,179 @@
+#include "RefreshCycle.h"
+
+#include "app/AppError.h"
+#include "app/Counters.h"
+#include "app/SavedState.h"
+#include "app/Settings.h"
+#include "data/modTimeDatabase.h"
+#include "modIdle.h"
+#include "modRollover.h"
+#include "modSlew.h"
+#include "platform/Clock.h"
+
+#include <QTextStream>
+
+#include <cmath>
+
+namespace {
+
+// Errors of a window that cannot be shown because a modal one is open.
+bool isBlockedWindowError(const AppError& e) {
+    return e.number == 400 || e.number == 401;
+}
+
+// A line per refresh on stderr when TICKWELL_TRACE is set, so that the counting can be
+// watched from outside.
+void traceRefresh(double active, double idle) {
+    static const bool on = qEnvironmentVariableIsSet("TICKWELL_TRACE");
+    if (!on)
+        return;
+    QTextStream(stderr) << "tickwell-trace active=" << active << " idle=" << idle
+                        << " TotalActive=" << TotalActive << " TotalIdle=" << TotalIdle
+                        << " TotalTicks=" << TotalTicks << " ActiveToday=" << ActiveToday
+                        << " TotalToday=" << TotalToday << " UserActive=" << int(UserActive)
+                        << Qt::endl;
+}
+
+QDateTime nowToTheSecond() {
+    QDateTime now = currentClock().Now();
+    const QTime t = now.time();
+    now.setTime(QTime(t.hour(), t.minute(), t.second()));
+    return now;
+}
+
+} // namespace
+
+TickSplit SplitInterval(double lastInput, double nowTick, double lastRefreshTick, double idlePeriod,
+                        bool& userActive) {
+    const double interval = nowTick - lastRefreshTick;
+    if (lastInput >= lastRefreshTick) {
+        userActive = true;
+        return {interval, 0};
+    }
+    if (!userActive)
+        return {0, interval};
+    const double idleTime = nowTick - lastInput;
+    if (idleTime > idlePeriod) {
+        userActive = false;
+        return {lastInput + idlePeriod - lastRefreshTick, idleTime - idlePeriod};
+    }
+    return {interval, 0};
+}
+
+void AddToHour(double& hourTicks, double ms, double& surplus) {
+    hourTicks += ms;
+    if (hourTicks > HourCap) {
+        surplus = hourTicks - HourCap;
+        hourTicks = HourCap;
+    }
+}
+
+void RefreshCycle::timRefresh_Timer() {
+    reported(QStringLiteral("timRefresh_Timer&"), QString(), [&](Step& step) {
+        step([&] { RecalcTimes(); });
+        step([&] { SaveState(false, true); });
+    });
+}
+
+void RefreshCycle::RecalcTimes() {
+    if (RecalcBusy)
+        return;
+    RecalcBusy = true;
+    double A = 0;
+    double I = 0;
+    double T = 0;
+    double nowTick = LastRefreshTick;
+    QDateTime now = LastRefreshTime;
+    reported(QStringLiteral("RecalcTimes&"), QString(), [&](Step& step) {
+        double lastInput = 0;
+        step([&] {
+            lastInput = GetLatestInputTickDouble();
+            nowTick = GetDoubleTickCount();
+            now = nowToTheSecond();
+        });
+        step([&] {
+            const TickSplit split =
+                SplitInterval(lastInput, nowTick, LastRefreshTick, IdlePeriod, UserActive);
+            A = split.active;
+            I = split.idle;
+            T = A + I;
+        });
+        step([&] {
+            if (SlewClock)
+                CompareClocks(A, I, static_cast<double>(SlewReferenceTime.secsTo(now)));
+        });
+        step([&] {
+            SlewCompensation += T - A - I;
+            T = A + I;
+        });
+        step([&] {
+            TotalActive += A;
+            TotalIdle += I;
+            TotalTicks += T;
+            ActiveToday += A;
+            TotalToday += T;
+            ActiveThisWeek += A;
+            TotalThisWeek += T;
+            SlewActiveTicks += A;
+            SlewIdleTicks += I;
+        });
+        step([&] {
+            // The refresh that crosses a boundary counts in the old day and week, which are
+            // cleared only after it, but in the new hour.
+            if (!IsNewHour(now))
+                return;
+            SaveState(true, true);
+            ResetHourTotals(now);
+            if (IsNewDay(now)) {
+                ResetDayTotals();
+                if (IsNewWeek(now))
+                    ResetWeekTotals();
+            }
+        });
+        step([&] { AddToHour(HourActiveTicks, A, HourActiveSurplus); });
+        step([&] { AddToHour(HourTotalTicks, T, HourTotalSurplus); });
+        step([&] { LastRefreshTick = nowTick; });
+        step([&] { ShowCounterStates(); });
+        step([&] { LastRefreshTime = now; });
+        step([&] {
+            if (!m_view.CustomPaused())
+                TotalCustom += m_view.CustomOnlyActive() ? A : T;
+        });
+        step([&] { m_view.ProcessStopwatches(A, T); });
+        step([&] { m_view.RefreshCounters(); });
+        step([&] { m_view.MakeTip(); });
+    });
+    traceRefresh(A, I);
+    // Cleared also when the routine was left after an error, or no refresh would ever run
+    // again.
+    RecalcBusy = false;
+}
+
+void RefreshCycle::CompareClocks(double& active, double& idle, double wallSeconds) {
+    const double tickSeconds = (TotalTicks + active + idle) / 1000.0;
+    const auto difference = static_cast<qint32>(std::trunc(tickSeconds - wallSeconds));
+    if (std::abs(difference) < 900) {
+        SlewTicks(difference, active, idle);
+    } else if (LastClockDifference == 0) {
+        try {
+            m_view.ShowClockWarning();
+        } catch (const AppError& e) {
+            if (!isBlockedWindowError(e))
+                throw;
+            m_view.Beep();
+        }
+    }
+    LastClockDifference = difference;
+}
+
+void RefreshCycle::ShowCounterStates() {
+    if (UserActive) {
+        m_view.StartActiveCounter();
+        if (m_view.CustomTimerEnabled())
+            m_view.StartCustomCounter();
+    } else {
+        m_view.PauseActiveCounter();
+        if (m_view.CustomOnlyActive())
+            m_view.PauseCustomCounter();
+    }
+}

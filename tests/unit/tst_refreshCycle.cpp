@@ -1,0 +1,389 @@
+#include "TestSupport.h"
+
+#include "app/AppError.h"
+#include "app/Counters.h"
+#include "app/Settings.h"
+#include "app/SharedObjects.h"
+#include "msglib/ErrorReporter.h"
+#include "timing/RefreshCycle.h"
+#include "timing/modIdle.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Records what the cycle asks of its window.
+class FakeView : public RefreshView {
+public:
+    bool customEnabled = false;
+    bool customOnlyActive = false;
+    bool customPaused = true;
+    QStringList calls;
+    int clockWarnings = 0;
+    long clockWarningError = 0;
+    int beeps = 0;
+    double stopwatchActive = -1;
+    double stopwatchTotal = -1;
+    std::function<void()> onRefreshCounters;
+
+    bool CustomTimerEnabled() override { return customEnabled; }
+    bool CustomOnlyActive() override { return customOnlyActive; }
+    bool CustomPaused() override { return customPaused; }
+    void StartActiveCounter() override { calls << QStringLiteral("active start"); }
+    void PauseActiveCounter() override { calls << QStringLiteral("active pause"); }
+    void StartCustomCounter() override { calls << QStringLiteral("custom start"); }
+    void PauseCustomCounter() override { calls << QStringLiteral("custom pause"); }
+    void ShowClockWarning() override {
+        ++clockWarnings;
+        if (clockWarningError)
+            raiseError(clockWarningError, QStringLiteral("Can't show non-modal form"));
+    }
+    void Beep() override { ++beeps; }
+    void ProcessStopwatches(double active, double total) override {
+        stopwatchActive = active;
+        stopwatchTotal = total;
+    }
+    void RefreshCounters() override {
+        if (onRefreshCounters)
+            onRefreshCounters();
+    }
+    void MakeTip() override {}
+};
+
+void resetCounters() {
+    for (double* c :
+         {&TotalActive, &TotalIdle, &TotalTicks, &ActiveToday, &TotalToday, &ActiveThisWeek,
+          &TotalThisWeek, &TotalCustom, &HourActiveTicks, &HourTotalTicks, &HourActiveSurplus,
+          &HourTotalSurplus, &SlewActiveTicks, &SlewIdleTicks, &SlewCompensation})
+        *c = 0;
+    UserActive = false;
+}
+
+} // namespace
+
+class tst_refreshCycle : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void splitInterval_data();
+    void splitInterval();
+    void countersGrowByTheParts();
+    void idleUserWithoutInputCountsIdle();
+    void longGapAfterActivity();
+    void hourCapKeepsSurplus_data();
+    void hourCapKeepsSurplus();
+    void customTimer_data();
+    void customTimer();
+    void counterStates_data();
+    void counterStates();
+    void nestedRunReturnsAtOnce();
+    void clockWarning_data();
+    void clockWarning();
+    void errorAnswers_data();
+    void errorAnswers();
+
+private:
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<lmMsgErr::ErrorReporter> m_reporter;
+    QStringList m_reports;
+    QString m_answer;
+};
+
+void tst_refreshCycle::init() {
+    m_clock = std::make_unique<FakeClock>();
+    m_clock->tick = 100000;
+    m_clock->lastInput = 0;
+    resetCounters();
+    IdlePeriod = 60000;
+    SlewClock = true;
+    TickWrapOffset = 0;
+    PreviousTickReading = 0;
+    InitIdleTracker();
+    StartTime = SlewReferenceTime = LastRefreshTime = m_clock->now;
+    m_reporter = std::make_unique<lmMsgErr::ErrorReporter>();
+    ErrorReporter = m_reporter.get();
+    m_reports.clear();
+    m_answer = QStringLiteral("5");
+    lmMsgErr::ErrorReporter::setResponder([this](const lmMsgErr::ErrorReport& r) {
+        m_reports << r.routine;
+        return m_answer;
+    });
+}
+
+void tst_refreshCycle::cleanup() {
+    ErrorReporter = nullptr;
+    lmMsgErr::ErrorReporter::setResponder(nullptr);
+    m_reporter.reset();
+    m_clock.reset();
+}
+
+void tst_refreshCycle::splitInterval_data() {
+    QTest::addColumn<double>("lastInput");
+    QTest::addColumn<double>("lastRefresh");
+    QTest::addColumn<double>("now");
+    QTest::addColumn<bool>("activeBefore");
+    QTest::addColumn<double>("active");
+    QTest::addColumn<double>("idle");
+    QTest::addColumn<bool>("activeAfter");
+    // Idle period 60000 ms throughout.
+    QTest::addRow("input since the refresh")
+        << 100500.0 << 100000.0 << 101000.0 << false << 1000.0 << 0.0 << true;
+    QTest::addRow("input at the refresh tick")
+        << 100000.0 << 100000.0 << 101000.0 << false << 1000.0 << 0.0 << true;
+    QTest::addRow("idle stays idle")
+        << 10000.0 << 100000.0 << 101000.0 << false << 0.0 << 1000.0 << false;
+    QTest::addRow("active, input 30 s ago")
+        << 71000.0 << 100000.0 << 101000.0 << true << 1000.0 << 0.0 << true;
+    QTest::addRow("idle period runs out mid-interval")
+        << 40500.0 << 100000.0 << 101000.0 << true << 500.0 << 500.0 << false;
+    QTest::addRow("exactly the idle period stays active")
+        << 41000.0 << 100000.0 << 101000.0 << true << 1000.0 << 0.0 << true;
+    QTest::addRow("long gap after activity")
+        << 99000.0 << 100000.0 << 3700000.0 << true << 59000.0 << 3541000.0 << false;
+    QTest::addRow("no time passed") << 10.0 << 100000.0 << 100000.0 << true << 0.0 << 0.0 << true;
+}
+
+void tst_refreshCycle::splitInterval() {
+    QFETCH(double, lastInput);
+    QFETCH(double, lastRefresh);
+    QFETCH(double, now);
+    QFETCH(bool, activeBefore);
+    QFETCH(double, active);
+    QFETCH(double, idle);
+    QFETCH(bool, activeAfter);
+    bool userActive = activeBefore;
+    const TickSplit split = SplitInterval(lastInput, now, lastRefresh, 60000, userActive);
+    QCOMPARE(split.active, active);
+    QCOMPARE(split.idle, idle);
+    QCOMPARE(userActive, activeAfter);
+    QCOMPARE(split.active + split.idle, now - lastRefresh);
+}
+
+void tst_refreshCycle::countersGrowByTheParts() {
+    FakeView view;
+    RefreshCycle cycle(view);
+    m_clock->advance(400);
+    m_clock->input();
+    m_clock->advance(600);
+    cycle.RecalcTimes();
+    QVERIFY(UserActive);
+    for (double c : {TotalActive, TotalTicks, ActiveToday, TotalToday, ActiveThisWeek,
+                     TotalThisWeek, HourActiveTicks, HourTotalTicks, SlewActiveTicks})
+        QCOMPARE(c, 1000.0);
+    QCOMPARE(TotalIdle, 0.0);
+    QCOMPARE(LastRefreshTick, 101000.0);
+    QCOMPARE(LastRefreshTime, m_clock->now);
+    QCOMPARE(view.stopwatchActive, 1000.0);
+    QCOMPARE(view.stopwatchTotal, 1000.0);
+}
+
+void tst_refreshCycle::idleUserWithoutInputCountsIdle() {
+    FakeView view;
+    RefreshCycle cycle(view);
+    // An input just before start-up does not count: the user starts idle.
+    m_clock->lastInput = m_clock->tick - 10;
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    QVERIFY(!UserActive);
+    QCOMPARE(TotalIdle, 1000.0);
+    QCOMPARE(TotalActive, 0.0);
+    QCOMPARE(TotalTicks, 1000.0);
+    QCOMPARE(SlewIdleTicks, 1000.0);
+}
+
+// A gap (a suspended machine, a timer that did not fire) after activity counts as idle but for
+// the rest of the idle period after the latest input.
+void tst_refreshCycle::longGapAfterActivity() {
+    FakeView view;
+    RefreshCycle cycle(view);
+    m_clock->advance(1000);
+    m_clock->input();
+    cycle.RecalcTimes();
+    QVERIFY(UserActive);
+    m_clock->advance(3600000);
+    cycle.RecalcTimes();
+    QVERIFY(!UserActive);
+    QCOMPARE(TotalActive, 1000.0 + 60000.0);
+    QCOMPARE(TotalIdle, 3600000.0 - 60000.0);
+    QCOMPARE(TotalTicks, 3601000.0);
+}
+
+void tst_refreshCycle::hourCapKeepsSurplus_data() {
+    QTest::addColumn<double>("hourBefore");
+    QTest::addColumn<double>("surplusBefore");
+    QTest::addColumn<double>("hourAfter");
+    QTest::addColumn<double>("surplusAfter");
+    QTest::addRow("below the cap") << 1000.0 << 7.0 << 2000.0 << 7.0;
+    QTest::addRow("up to the cap") << 35999000.0 << 7.0 << 36000000.0 << 7.0;
+    QTest::addRow("over the cap") << 35999500.0 << 7.0 << 36000000.0 << 500.0;
+    QTest::addRow("surplus replaced") << 36000000.0 << 9000.0 << 36000000.0 << 1000.0;
+}
+
+void tst_refreshCycle::hourCapKeepsSurplus() {
+    QFETCH(double, hourBefore);
+    QFETCH(double, surplusBefore);
+    QFETCH(double, hourAfter);
+    QFETCH(double, surplusAfter);
+    FakeView view;
+    RefreshCycle cycle(view);
+    HourActiveTicks = HourTotalTicks = hourBefore;
+    HourActiveSurplus = HourTotalSurplus = surplusBefore;
+    m_clock->input();
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    QCOMPARE(HourActiveTicks, hourAfter);
+    QCOMPARE(HourTotalTicks, hourAfter);
+    QCOMPARE(HourActiveSurplus, surplusAfter);
+    QCOMPARE(HourTotalSurplus, surplusAfter);
+}
+
+void tst_refreshCycle::customTimer_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<bool>("onlyActive");
+    QTest::addColumn<double>("expected");
+    // 600 ms active, then idle past the idle period: A = 60000 - 400, I = the rest.
+    QTest::addRow("paused") << true << false << 0.0;
+    QTest::addRow("running, all time") << false << false << 61000.0;
+    QTest::addRow("running, only active") << false << true << 59600.0;
+}
+
+void tst_refreshCycle::customTimer() {
+    QFETCH(bool, paused);
+    QFETCH(bool, onlyActive);
+    QFETCH(double, expected);
+    FakeView view;
+    view.customPaused = paused;
+    view.customOnlyActive = onlyActive;
+    RefreshCycle cycle(view);
+    UserActive = true;
+    m_clock->lastInput = m_clock->tick - 400;
+    m_clock->advance(61000);
+    cycle.RecalcTimes();
+    QCOMPARE(TotalCustom, expected);
+}
+
+void tst_refreshCycle::counterStates_data() {
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<bool>("customEnabled");
+    QTest::addColumn<bool>("onlyActive");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addRow("active") << true << false << false << QStringList{"active start"};
+    QTest::addRow("active with custom timer")
+        << true << true << false << QStringList{"active start", "custom start"};
+    QTest::addRow("idle") << false << true << false << QStringList{"active pause"};
+    QTest::addRow("idle, custom counts only active")
+        << false << false << true << QStringList{"active pause", "custom pause"};
+}
+
+void tst_refreshCycle::counterStates() {
+    QFETCH(bool, input);
+    QFETCH(bool, customEnabled);
+    QFETCH(bool, onlyActive);
+    QFETCH(QStringList, calls);
+    FakeView view;
+    view.customEnabled = customEnabled;
+    view.customOnlyActive = onlyActive;
+    RefreshCycle cycle(view);
+    m_clock->advance(1000);
+    if (input)
+        m_clock->input();
+    cycle.RecalcTimes();
+    QCOMPARE(view.calls, calls);
+}
+
+// A message box inside a refresh lets the timer fire again; that run returns at once and the
+// next one counts the time.
+void tst_refreshCycle::nestedRunReturnsAtOnce() {
+    FakeView view;
+    RefreshCycle cycle(view);
+    int nested = 0;
+    view.onRefreshCounters = [&] {
+        if (nested++ == 0) {
+            m_clock->advance(500);
+            cycle.RecalcTimes();
+        }
+    };
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    QCOMPARE(TotalTicks, 1000.0);
+    QVERIFY(!cycle.RecalcBusy);
+    view.onRefreshCounters = nullptr;
+    cycle.RecalcTimes();
+    QCOMPARE(TotalTicks, 1500.0);
+}
+
+void tst_refreshCycle::clockWarning_data() {
+    QTest::addColumn<bool>("slewClock");
+    QTest::addColumn<qint64>("wallJump");
+    QTest::addColumn<long>("warningError");
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<qint32>("difference");
+    QTest::addRow("small difference") << true << qint64(-899) << 0L << 0 << 0 << qint32(899);
+    QTest::addRow("large difference") << true << qint64(-900) << 0L << 1 << 0 << qint32(900);
+    QTest::addRow("clock set forward") << true << qint64(3600) << 0L << 1 << 0 << qint32(-3600);
+    QTest::addRow("modal window open") << true << qint64(-900) << 401L << 1 << 1 << qint32(900);
+    QTest::addRow("slew off") << false << qint64(-900) << 0L << 0 << 0 << qint32(0);
+}
+
+// The tick clock runs 1 s while the wall clock moves by 1 s plus the jump.
+void tst_refreshCycle::clockWarning() {
+    QFETCH(bool, slewClock);
+    QFETCH(qint64, wallJump);
+    QFETCH(long, warningError);
+    QFETCH(int, warnings);
+    QFETCH(int, beeps);
+    QFETCH(qint32, difference);
+    SlewClock = slewClock;
+    FakeView view;
+    view.clockWarningError = warningError;
+    RefreshCycle cycle(view);
+    m_clock->advance(1000);
+    m_clock->now = m_clock->now.addSecs(wallJump);
+    cycle.RecalcTimes();
+    QCOMPARE(cycle.LastClockDifference, difference);
+    // The same difference found again shows nothing more.
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    QCOMPARE(view.clockWarnings, warnings);
+    QCOMPARE(view.beeps, beeps);
+    QVERIFY(m_reports.isEmpty());
+    QCOMPARE(TotalTicks, 2000.0);
+}
+
+void tst_refreshCycle::errorAnswers_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<double>("totalTicks");
+    QTest::addColumn<bool>("refreshed");
+    QTest::addRow("ignore goes on") << "5" << 1000.0 << true;
+    QTest::addRow("cancel leaves the routine") << "2" << 1000.0 << false;
+}
+
+// An error in a step is reported with the routine's name; the cycle stays usable whatever the
+// answer.
+void tst_refreshCycle::errorAnswers() {
+    QFETCH(QString, answer);
+    QFETCH(double, totalTicks);
+    QFETCH(bool, refreshed);
+    FakeView view;
+    view.clockWarningError = 5;
+    RefreshCycle cycle(view);
+    m_answer = answer;
+    m_clock->advance(1000);
+    m_clock->now = m_clock->now.addSecs(-3600);
+    cycle.RecalcTimes();
+    QCOMPARE(m_reports, QStringList{QStringLiteral("RecalcTimes&")});
+    QCOMPARE(TotalTicks, refreshed ? totalTicks : 0.0);
+    QCOMPARE(LastRefreshTick, refreshed ? 101000.0 : 100000.0);
+    QVERIFY(!cycle.RecalcBusy);
+    // The next refresh counts what this one left.
+    view.clockWarningError = 0;
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    QCOMPARE(TotalTicks, 2000.0);
+}
+
+QTEST_GUILESS_MAIN(tst_refreshCycle)
+#include "tst_refreshCycle.moc"
