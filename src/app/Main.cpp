@@ -1,5 +1,5 @@
 #include "Startup.h"
-#include "msglib/MessageDialog.h"
+#include "msglib/DialogResponders.h"
 #include "platform/Display.h"
 
 #include <QApplication>

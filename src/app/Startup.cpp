@@ -6,6 +6,7 @@
 #include "SavedState.h"
 #include "Settings.h"
 #include "SharedObjects.h"
+#include "Trace.h"
 #include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "msglib/MessageBoxObject.h"
@@ -157,6 +158,7 @@ void AppInit() {
 
 void FinishUp(bool save) {
     passOn(QStringLiteral("FinishUp&"), [&] {
+        Trace(QStringLiteral("FinishUp save=%1").arg(int(save)));
         if (save)
             SaveState(true, true);
         ShuttingDown = true;

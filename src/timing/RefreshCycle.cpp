@@ -4,13 +4,12 @@
 #include "app/Counters.h"
 #include "app/SavedState.h"
 #include "app/Settings.h"
+#include "app/Trace.h"
 #include "data/modTimeDatabase.h"
 #include "modIdle.h"
 #include "modRollover.h"
 #include "modSlew.h"
 #include "platform/Clock.h"
-
-#include <QTextStream>
 
 #include <cmath>
 
@@ -21,17 +20,19 @@ bool isBlockedWindowError(const AppError& e) {
     return e.number == 400 || e.number == 401;
 }
 
-// A line per refresh on stderr when TICKWELL_TRACE is set, so that the counting can be
-// watched from outside.
 void traceRefresh(double active, double idle) {
-    static const bool on = qEnvironmentVariableIsSet("TICKWELL_TRACE");
-    if (!on)
+    if (!TraceOn())
         return;
-    QTextStream(stderr) << "tickwell-trace active=" << active << " idle=" << idle
-                        << " TotalActive=" << TotalActive << " TotalIdle=" << TotalIdle
-                        << " TotalTicks=" << TotalTicks << " ActiveToday=" << ActiveToday
-                        << " TotalToday=" << TotalToday << " UserActive=" << int(UserActive)
-                        << Qt::endl;
+    Trace(QStringLiteral("refresh active=%1 idle=%2 TotalActive=%3 TotalIdle=%4 TotalTicks=%5 "
+                         "ActiveToday=%6 TotalToday=%7 UserActive=%8")
+              .arg(active, 0, 'f', 0)
+              .arg(idle, 0, 'f', 0)
+              .arg(TotalActive, 0, 'f', 0)
+              .arg(TotalIdle, 0, 'f', 0)
+              .arg(TotalTicks, 0, 'f', 0)
+              .arg(ActiveToday, 0, 'f', 0)
+              .arg(TotalToday, 0, 'f', 0)
+              .arg(int(UserActive)));
 }
 
 QDateTime nowToTheSecond() {

@@ -1,0 +1,57 @@
+// One refresh of the counters, with the real idle query of this machine, against an empty loop
+// of the same count.
+#include "BenchSupport.h"
+
+#include "app/Settings.h"
+#include "platform/Clock.h"
+#include "timing/RefreshCycle.h"
+#include "timing/modIdle.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+class SilentView : public RefreshView {
+public:
+    bool CustomTimerEnabled() override { return false; }
+    bool CustomOnlyActive() override { return false; }
+    bool CustomPaused() override { return true; }
+    void StartActiveCounter() override {}
+    void PauseActiveCounter() override {}
+    void StartCustomCounter() override {}
+    void PauseCustomCounter() override {}
+    void ShowClockWarning() override {}
+    void Beep() override {}
+    void ProcessStopwatches(double, double) override {}
+    void RefreshCounters() override {}
+    void MakeTip() override {}
+};
+
+constexpr int Refreshes = 2000;
+constexpr int Runs = 15;
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    SlewClock = false;
+    InitIdleTracker();
+    SilentView view;
+    RefreshCycle cycle(view);
+
+    volatile int sink = 0;
+    const double empty = medianNanoseconds(Runs, [&] {
+        for (int i = 0; i < Refreshes; ++i)
+            sink = sink + i;
+    });
+    const double refreshes = medianNanoseconds(Runs, [&] {
+        for (int i = 0; i < Refreshes; ++i)
+            cycle.RecalcTimes();
+    });
+    QTextStream(stdout) << "idle source: "
+                        << (UseLastInputInfo ? "X11 MIT-SCREEN-SAVER" : "idle tracker") << '\n'
+                        << "per refresh: " << refreshes / Refreshes / 1000.0 << " us\n";
+    printFigure(QStringLiteral("RecalcTimes x%1").arg(Refreshes), refreshes, empty);
+    return 0;
+}

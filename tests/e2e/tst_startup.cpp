@@ -1,0 +1,135 @@
+#include "E2eSupport.h"
+
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// Quick refreshes and a short idle period, so that a test sees both states in seconds; no
+// periodic save during a test.
+const QMap<QString, QString> QuickSettings{
+    {QStringLiteral("IdlePeriod"), QStringLiteral("1500")},
+    {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
+    {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
+};
+
+void giveInputFor(int ms) {
+    for (int waited = 0; waited < ms; waited += 150) {
+        nudgeMouse();
+        QTest::qWait(150);
+    }
+}
+
+} // namespace
+
+class tst_startup : public QObject {
+    Q_OBJECT
+private slots:
+    void activeTimeFollowsInput();
+    void secondInstanceEndsLeavingFilesUntouched();
+    void endingSignalsFinishWithSave_data();
+    void endingSignalsFinishWithSave();
+    void noDisplayIsAClearError();
+};
+
+void tst_startup::activeTimeFollowsInput() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
+
+    giveInputFor(1500);
+    const QMap<QString, double> busy = tickwell.nextRefresh();
+    QCOMPARE(busy.value(QStringLiteral("UserActive")), 1.0);
+    QVERIFY2(busy.value(QStringLiteral("TotalActive")) >= 1000,
+             qPrintable(tickwell.traceLines().join(u'\n')));
+
+    // The first idle period after the last input still counts; after it, active time stops.
+    QTest::qWait(2500);
+    const QMap<QString, double> idle = tickwell.nextRefresh();
+    QCOMPARE(idle.value(QStringLiteral("UserActive")), 0.0);
+    QTest::qWait(1500);
+    const QMap<QString, double> later = tickwell.nextRefresh();
+    QCOMPARE(later.value(QStringLiteral("TotalActive")), idle.value(QStringLiteral("TotalActive")));
+    QVERIFY(later.value(QStringLiteral("TotalIdle")) >=
+            idle.value(QStringLiteral("TotalIdle")) + 1000);
+    QVERIFY(later.value(QStringLiteral("TotalTicks")) >=
+            idle.value(QStringLiteral("TotalTicks")) + 1000);
+
+    // New input makes the user active again.
+    giveInputFor(600);
+    const QMap<QString, double> again = tickwell.nextRefresh();
+    QCOMPARE(again.value(QStringLiteral("UserActive")), 1.0);
+    QVERIFY(again.value(QStringLiteral("TotalActive")) >
+            later.value(QStringLiteral("TotalActive")));
+}
+
+void tst_startup::secondInstanceEndsLeavingFilesUntouched() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    TickwellProcess first(home);
+    first.start();
+    QVERIFY(!first.nextRefresh(15000).isEmpty());
+    const QMap<QString, QByteArray> before = home.snapshot();
+
+    TickwellProcess second(home);
+    second.start();
+    const QString window = waitForWindow(QStringLiteral("Tickwell is already running"), 15000);
+    QVERIFY2(!window.isEmpty(), "no message from the second instance");
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(second.waitForExit(10000));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY(second.traceLines().filter(QStringLiteral("refresh")).isEmpty());
+
+    QCOMPARE(home.snapshot(), before);
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QVERIFY(!first.nextRefresh().isEmpty());
+}
+
+void tst_startup::endingSignalsFinishWithSave_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGHUP") << SIGHUP;
+}
+
+void tst_startup::endingSignalsFinishWithSave() {
+    QFETCH(int, signalNumber);
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
+    ::kill(static_cast<pid_t>(tickwell.process().processId()), signalNumber);
+    QVERIFY(tickwell.waitForExit(10000));
+    QCOMPARE(tickwell.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tickwell.process().exitCode(), 0);
+    QVERIFY2(tickwell.traceLines().contains(QStringLiteral("FinishUp save=1")),
+             qPrintable(tickwell.traceLines().join(u'\n')));
+
+    // The lock went with it: a new start runs rather than meeting a running instance.
+    TickwellProcess next(home);
+    next.start();
+    QVERIFY(!next.nextRefresh(15000).isEmpty());
+}
+
+void tst_startup::noDisplayIsAClearError() {
+    E2eHome home;
+    TickwellProcess tickwell(home);
+    QProcessEnvironment env = home.environment();
+    env.remove(QStringLiteral("DISPLAY"));
+    tickwell.process().setProcessEnvironment(env);
+    tickwell.start();
+    QVERIFY(tickwell.waitForExit(10000));
+    QCOMPARE(tickwell.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tickwell.process().exitCode(), 1);
+    QVERIFY2(tickwell.otherLines().join(u'\n').contains(QStringLiteral("no display")),
+             qPrintable(tickwell.otherLines().join(u'\n')));
+    QCOMPARE(home.snapshot().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_startup)
+#include "tst_startup.moc"

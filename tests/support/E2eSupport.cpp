@@ -1,0 +1,178 @@
+#include "E2eSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+const QString TracePrefix = QStringLiteral("tickwell-trace ");
+
+QString regText(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return escaped;
+}
+
+void pause(int ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+} // namespace
+
+E2eHome::E2eHome() {
+    for (const char* sub : {"config", "data", "state", "runtime", "documents"})
+        QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString E2eHome::userHive() const {
+    return m_dir.path() + QStringLiteral("/config/tickwell/user.reg");
+}
+
+QProcessEnvironment E2eHome::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.path() + QStringLiteral("/state"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path() + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir.path() + QStringLiteral("/etc"));
+    env.insert(QStringLiteral("TICKWELL_TRACE"), QStringLiteral("1"));
+    env.remove(QStringLiteral("TICKWELL_REGISTRY_DIR"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return env;
+}
+
+void E2eHome::writeSettings(const QMap<QString, QString>& values) const {
+    QDir().mkpath(QFileInfo(userHive()).path());
+    QFile file(userHive());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(userHive()));
+    QString text = QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\n");
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        text += QStringLiteral("\"%1\"=\"%2\"\n").arg(regText(it.key()), regText(it.value()));
+    file.write(text.toUtf8());
+}
+
+QMap<QString, QByteArray> E2eHome::snapshot() const {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+TickwellProcess::TickwellProcess(const E2eHome& home) {
+    m_process.setProcessEnvironment(home.environment());
+    m_process.setProgram(qEnvironmentVariable("TICKWELL_BINARY"));
+    QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] { readTrace(); });
+}
+
+TickwellProcess::~TickwellProcess() {
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void TickwellProcess::start(const QStringList& arguments) {
+    m_process.setArguments(arguments);
+    m_process.start();
+    m_process.waitForStarted(10000);
+}
+
+void TickwellProcess::readTrace() {
+    m_pending += QString::fromLocal8Bit(m_process.readAllStandardError());
+    qsizetype newline = 0;
+    while ((newline = m_pending.indexOf(QLatin1Char('\n'))) >= 0) {
+        const QString line = m_pending.left(newline);
+        m_pending.remove(0, newline + 1);
+        if (line.startsWith(TracePrefix))
+            m_lines << line.mid(TracePrefix.size());
+        else if (!line.isEmpty())
+            m_otherLines << line;
+    }
+}
+
+bool TickwellProcess::waitForTrace(const std::function<bool(const QString&)>& predicate,
+                                   int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        m_process.waitForReadyRead(50);
+        readTrace();
+        while (m_seen < m_lines.size()) {
+            if (predicate(m_lines.at(m_seen++)))
+                return true;
+        }
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return false;
+    }
+}
+
+QMap<QString, double> TickwellProcess::nextRefresh(int timeoutMs) {
+    QString found;
+    waitForTrace(
+        [&](const QString& line) {
+            if (!line.startsWith(QLatin1String("refresh ")))
+                return false;
+            found = line;
+            return true;
+        },
+        timeoutMs);
+    QMap<QString, double> values;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
+    for (const QRegularExpressionMatch& m : pair.globalMatch(found))
+        values[m.captured(1)] = m.captured(2).toDouble();
+    return values;
+}
+
+bool TickwellProcess::waitForExit(int timeoutMs) {
+    const bool finished =
+        m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+    readTrace();
+    m_pending += QLatin1Char('\n');
+    readTrace();
+    return finished;
+}
+
+QString runTool(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(timeoutMs))
+        tool.kill();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+QString waitForWindow(const QString& title, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    while (!deadline.hasExpired()) {
+        const QString ids = runTool(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), pattern});
+        if (!ids.isEmpty())
+            return ids.split(QLatin1Char('\n')).constFirst();
+        pause(100);
+    }
+    return {};
+}
+
+void nudgeMouse() {
+    static int step = 0;
+    step = (step + 1) % 20;
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(300 + step * 5), QString::number(300)});
+}

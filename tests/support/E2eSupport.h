@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// A home of its own for one run of the real program: configuration, data, state and runtime
+// folders inside a temporary folder, so that nothing touches the user's files.
+class E2eHome {
+public:
+    E2eHome();
+    QString path() const { return m_dir.path(); }
+    QString userHive() const;
+    QProcessEnvironment environment() const;
+    // Writes settings into the user's hive before the program starts.
+    void writeSettings(const QMap<QString, QString>& values) const;
+    // Every file below the home with its contents, to see that nothing changed.
+    QMap<QString, QByteArray> snapshot() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The real tickwell binary, with its diagnostic trace read from stderr.
+class TickwellProcess {
+public:
+    explicit TickwellProcess(const E2eHome& home);
+    ~TickwellProcess();
+
+    void start(const QStringList& arguments = {});
+    QProcess& process() { return m_process; }
+
+    // Waits until a trace line satisfies the predicate; false on timeout or exit.
+    bool waitForTrace(const std::function<bool(const QString&)>& predicate, int timeoutMs);
+    // Waits for the next refresh line and returns its named values.
+    QMap<QString, double> nextRefresh(int timeoutMs = 5000);
+    QStringList traceLines() const { return m_lines; }
+    // What the program printed besides its trace.
+    QStringList otherLines() const { return m_otherLines; }
+    bool waitForExit(int timeoutMs);
+
+private:
+    void readTrace();
+
+    QProcess m_process;
+    QString m_pending;
+    QStringList m_lines;
+    QStringList m_otherLines;
+    qsizetype m_seen = 0;
+};
+
+// Runs an X tool (xdotool, xprop) to its end and returns what it printed.
+QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+// Waits for a top-level window with this exact title; its id, or empty.
+QString waitForWindow(const QString& title, int timeoutMs);
+// Real input through the X server: moves the pointer a little.
+void nudgeMouse();
