@@ -11,6 +11,7 @@
 #include "modSlew.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,7 +57,10 @@ TickSplit SplitInterval(double lastInput, double nowTick, double lastRefreshTick
     const double idleTime = nowTick - lastInput;
     if (idleTime > idlePeriod) {
         userActive = false;
-        return {lastInput + idlePeriod - lastRefreshTick, idleTime - idlePeriod};
+        // The active part ends one idle period after the latest input. Held within the
+        // interval: an idle period shortened in the options must not take active time back.
+        const double active = std::clamp(lastInput + idlePeriod - lastRefreshTick, 0.0, interval);
+        return {active, interval - active};
     }
     return {interval, 0};
 }

@@ -123,6 +123,9 @@ bool TickwellProcess::waitForTrace(const std::function<bool(const QString&)>& pr
 }
 
 QMap<QString, double> TickwellProcess::nextRefresh(int timeoutMs) {
+    // Only a refresh that comes after this call counts.
+    readTrace();
+    m_seen = m_lines.size();
     QString found;
     waitForTrace(
         [&](const QString& line) {

@@ -36,7 +36,7 @@ public:
 
     // Waits until a trace line satisfies the predicate; false on timeout or exit.
     bool waitForTrace(const std::function<bool(const QString&)>& predicate, int timeoutMs);
-    // Waits for the next refresh line and returns its named values.
+    // Waits for a refresh that comes after the call and returns its named values.
     QMap<QString, double> nextRefresh(int timeoutMs = 5000);
     QStringList traceLines() const { return m_lines; }
     // What the program printed besides its trace.

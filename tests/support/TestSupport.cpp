@@ -22,15 +22,26 @@ bool FakeClock::GetLastInputInfo(quint32& t) {
     return true;
 }
 
-TempRegistry::TempRegistry() : m_previous(qgetenv("TICKWELL_REGISTRY_DIR")) {
+namespace {
+// Fixtures may overlap (a new one made before the old one goes); the folder in force is the
+// newest, and the environment comes back only when the last one goes.
+int liveRegistries = 0;
+QByteArray registryDirBefore;
+} // namespace
+
+TempRegistry::TempRegistry() {
+    if (liveRegistries++ == 0)
+        registryDirBefore = qgetenv("TICKWELL_REGISTRY_DIR");
     qputenv("TICKWELL_REGISTRY_DIR", m_dir.path().toLocal8Bit());
 }
 
 TempRegistry::~TempRegistry() {
-    if (m_previous.isEmpty())
+    if (--liveRegistries > 0)
+        return;
+    if (registryDirBefore.isEmpty())
         qunsetenv("TICKWELL_REGISTRY_DIR");
     else
-        qputenv("TICKWELL_REGISTRY_DIR", m_previous);
+        qputenv("TICKWELL_REGISTRY_DIR", registryDirBefore);
 }
 
 QString TempRegistry::userHive() const {

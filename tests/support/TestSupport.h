@@ -44,5 +44,4 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_previous;
 };

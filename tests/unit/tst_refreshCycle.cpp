@@ -142,7 +142,10 @@ void tst_refreshCycle::splitInterval_data() {
         << 41000.0 << 100000.0 << 101000.0 << true << 1000.0 << 0.0 << true;
     QTest::addRow("long gap after activity")
         << 99000.0 << 100000.0 << 3700000.0 << true << 59000.0 << 3541000.0 << false;
-    QTest::addRow("no time passed") << 10.0 << 100000.0 << 100000.0 << true << 0.0 << 0.0 << true;
+    QTest::addRow("no time passed")
+        << 99000.0 << 100000.0 << 100000.0 << true << 0.0 << 0.0 << true;
+    QTest::addRow("idle period shortened while active")
+        << 10000.0 << 100000.0 << 101000.0 << true << 0.0 << 1000.0 << false;
 }
 
 void tst_refreshCycle::splitInterval() {
@@ -198,15 +201,17 @@ void tst_refreshCycle::idleUserWithoutInputCountsIdle() {
 void tst_refreshCycle::longGapAfterActivity() {
     FakeView view;
     RefreshCycle cycle(view);
-    m_clock->advance(1000);
+    m_clock->advance(500);
     m_clock->input();
+    m_clock->advance(500);
     cycle.RecalcTimes();
     QVERIFY(UserActive);
     m_clock->advance(3600000);
     cycle.RecalcTimes();
     QVERIFY(!UserActive);
-    QCOMPARE(TotalActive, 1000.0 + 60000.0);
-    QCOMPARE(TotalIdle, 3600000.0 - 60000.0);
+    // The idle period after the input at 500 ms runs 59500 ms past this refresh.
+    QCOMPARE(TotalActive, 1000.0 + 59500.0);
+    QCOMPARE(TotalIdle, 3600000.0 - 59500.0);
     QCOMPARE(TotalTicks, 3601000.0);
 }
 

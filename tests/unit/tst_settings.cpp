@@ -42,6 +42,7 @@ private:
 };
 
 void tst_settings::init() {
+    m_registry.reset();
     m_registry = std::make_unique<TempRegistry>();
     scribbleOverSettings();
 }
