@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,10 +21,17 @@ struct ErrorReport {
 
 // The answers of a report: Retry runs the failing statement again, Ignore goes on after it,
 // Cancel leaves the routine, Quit leaves it and asks the program to end without saving.
-inline constexpr auto AnswerRetry = "4";
-inline constexpr auto AnswerIgnore = "5";
-inline constexpr auto AnswerCancel = "2";
-inline constexpr auto AnswerQuit = "3";
+// Named apart from the message box answers, which share this namespace.
+inline constexpr QLatin1String ReportRetry{"4"};
+inline constexpr QLatin1String ReportIgnore{"5"};
+inline constexpr QLatin1String ReportCancel{"2"};
+inline constexpr QLatin1String ReportQuit{"3"};
+
+// The report as plain text, one field a line: for the log, the terminal and the clipboard.
+QString formatReport(const ErrorReport& report);
+
+// The routines of a routine text ("Outer&Inner&"), outermost first.
+QStringList routineChain(const QString& routine);
 
 // Receives unexpected errors, asks the user what to do and appends every report to a log file
 // (errors.log under $XDG_STATE_HOME/tickwell) so that it outlives the dialog.
@@ -48,10 +56,13 @@ public:
     bool AbortRequested() const { return m_abortRequested; }
 
     // Returns "4" (retry), "5" (ignore) or another answer (leave the routine). A Quit answer
-    // sets AbortRequested and emits Abort before returning.
+    // sets AbortRequested and emits Abort before returning. Without showDialog, or before any
+    // responder is installed (no window yet), the report goes to stderr and the answer is
+    // Cancel. Every report reaches the log, and a log that cannot be written stops nothing.
     QString ReportError(bool showDialog, const QString& description, long number,
                         const QString& routine, long helpContext, const QString& activity);
 
+    // $XDG_STATE_HOME/tickwell/errors.log, by default under ~/.local/state.
     static QString logFilePath();
 
 signals:

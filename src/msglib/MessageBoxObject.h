@@ -45,6 +45,8 @@ struct MessageRequest {
     bool timedWait = false;
     int waitLength = 0; // seconds
     QString waitLabel;
+
+    bool operator==(const MessageRequest&) const = default;
 };
 
 // What the user did with one message.
@@ -52,6 +54,7 @@ struct MessageOutcome {
     int answer = AnswerCancel;
     bool checkBoxTicked = false;
     bool waitCompleted = false;
+    QWidget* owner = nullptr; // the window the message was shown over
 };
 
 // A message box richer than the system's: custom buttons, a check box whose answer is
@@ -75,7 +78,9 @@ public:
     QString RegistryRoot() const { return m_registryRoot; }
 
     void setCustomButtons(bool on) { m_next.customButtons = on; }
-    void setCustomButton1Caption(const QString& text) { m_next.customButtonTexts[AnswerYes] = text; }
+    void setCustomButton1Caption(const QString& text) {
+        m_next.customButtonTexts[AnswerYes] = text;
+    }
     void setCustomButton2Caption(const QString& text) { m_next.customButtonTexts[AnswerNo] = text; }
     void setCustomButtonText(int answer, const QString& text) {
         m_next.customButtonTexts[answer] = text;
@@ -97,7 +102,13 @@ public:
     bool WaitCompleted() const { return m_waitCompleted; }
 
     // Returns the button pressed (1 OK ... 7 No). A remembered answer for rememberKey is
-    // returned without showing anything. owner may come back changed.
+    // returned without showing anything. owner comes back as the window the message was
+    // shown over. Returns 0 when the message could not be shown because no responder is
+    // installed; the caller then falls back to a plain message box.
+    // Once the check box is ticked on a message with a remember key, that key answers with
+    // the check box's answer, or without one with the answer chosen; remembered answers live
+    // under <RegistryRoot>\MessageAnswers, one value a key. Without a registry root nothing
+    // is remembered.
     int ShowMessage(const QString& prompt, long buttons, const QString& title,
                     const QString& helpFile, long helpContext, const QString& rememberKey,
                     QWidget*& owner);
@@ -105,6 +116,7 @@ public:
 private:
     int rememberedAnswer(const QString& rememberKey) const;
     void rememberAnswer(const QString& rememberKey, int answer) const;
+    QString answersKey() const;
 
     long m_styleOption = 0;
     QString m_registryRoot;
