@@ -1,0 +1,155 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+template <class Call> auto retryOnInterrupt(Call call) {
+    auto result = call();
+    while (result == -1 && errno == EINTR)
+        result = call();
+    return result;
+}
+
+int openFile(const QString& path, int flags, mode_t mode = 0) {
+    const QByteArray native = nativePath(path);
+    return retryOnInterrupt([&] { return ::open(native.constData(), flags | O_CLOEXEC, mode); });
+}
+
+// A short write is not an error by itself; the next write says why the rest did not fit.
+int writeAll(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const auto rest = static_cast<size_t>(data.size() - done);
+        const ssize_t written =
+            retryOnInterrupt([&] { return ::write(fd, data.constData() + done, rest); });
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        done += written;
+    }
+    return 0;
+}
+
+int syncFolder(const QString& folder) {
+    const int fd = openFile(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+mode_t modeFor(const QString& path, mode_t newFileMode) {
+    struct stat info = {};
+    return ::stat(nativePath(path).constData(), &info) == 0 ? info.st_mode & 07777 : newFileMode;
+}
+
+// Close is checked too: some file systems report a failed write only there.
+int fillTemporary(int fd, const QByteArray& contents, mode_t mode) {
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!error)
+        error = writeAll(fd, contents);
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+} // namespace
+
+int readWholeFile(const QString& path, QByteArray& contents) {
+    contents.clear();
+    const int fd = openFile(path, O_RDONLY);
+    if (fd < 0)
+        return errno;
+    char buffer[16384];
+    ssize_t got = 0;
+    while ((got = retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); })) > 0)
+        contents.append(buffer, got);
+    const int error = got < 0 ? errno : 0;
+    ::close(fd);
+    return error;
+}
+
+int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode) {
+    const QString folder = folderOf(path);
+    QByteArray temporary = nativePath(folder + QStringLiteral("/.") + QFileInfo(path).fileName() +
+                                      QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = fillTemporary(fd, contents, modeFor(path, newFileMode));
+    if (!error && ::rename(temporary.constData(), nativePath(path).constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    return syncFolder(folder);
+}
+
+int removeFileDurably(const QString& path) {
+    if (::unlink(nativePath(path).constData()) != 0)
+        return errno;
+    return syncFolder(folderOf(path));
+}
+
+int renameWithoutReplacing(const QString& path, const QString& target) {
+    if (::renameat2(AT_FDCWD, nativePath(path).constData(), AT_FDCWD,
+                    nativePath(target).constData(), RENAME_NOREPLACE) != 0)
+        return errno;
+    return syncFolder(folderOf(target));
+}
+
+int makeFolders(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir())
+        return 0;
+    const QString parent = folderOf(clean);
+    if (parent != clean) {
+        if (const int error = makeFolders(parent))
+            return error;
+    }
+    return ::mkdir(nativePath(clean).constData(), 0755) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+int writeAccessError(const QString& path) {
+    QString existing = QDir::cleanPath(path);
+    while (!QFileInfo::exists(existing) && folderOf(existing) != existing)
+        existing = folderOf(existing);
+    return ::faccessat(AT_FDCWD, nativePath(existing).constData(), W_OK, AT_EACCESS) == 0 ? 0
+                                                                                          : errno;
+}
+
+FileLock::FileLock(const QString& lockPath) {
+    m_fd = openFile(lockPath, O_RDWR | O_CREAT, 0644);
+    if (m_fd < 0)
+        m_error = errno;
+    else if (retryOnInterrupt([&] { return ::flock(m_fd, LOCK_EX); }) != 0)
+        m_error = errno;
+}
+
+FileLock::~FileLock() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}

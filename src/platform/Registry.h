@@ -29,21 +29,30 @@ inline constexpr long ERROR_ACCESS_DENIED = 5;
 inline constexpr long ERROR_INVALID_HANDLE = 6;
 inline constexpr long ERROR_UNSUPPORTED_TYPE = 7; // a value type the store does not keep
 inline constexpr long ERROR_WRITE_FAULT = 29;
+inline constexpr long ERROR_INVALID_PARAMETER = 87; // a name or value the store cannot hold
 inline constexpr long ERROR_DISK_FULL = 112;
 inline constexpr long ERROR_BADDB = 1009; // the hive file could not be read
 
 inline constexpr quint32 REG_SZ = 1;
+inline constexpr quint32 REG_BINARY = 3; // found in files other tools wrote; never written here
 inline constexpr quint32 REG_DWORD = 4;
 
+inline constexpr quint32 KEY_QUERY_VALUE = 0x0001;
+inline constexpr quint32 KEY_SET_VALUE = 0x0002;
 inline constexpr quint32 KEY_READ = 0x20019;
 inline constexpr quint32 KEY_ALL_ACCESS = 0x3F;
 
+// A key handle names a key path and the access it was opened with; the hive handles above
+// serve as open keys too, and any open key can be the parent of a sub-key. A trailing
+// backslash names the key itself. Opening for KEY_SET_VALUE where the process may not write
+// gives ERROR_ACCESS_DENIED.
 long RegOpenKeyEx(HKEY hive, const QString& subKey, quint32 access, HKEY* result);
 long RegCreateKeyEx(HKEY hive, const QString& subKey, quint32 access, HKEY* result);
 long RegCloseKey(HKEY key);
 
 // With data null only the type is asked for (ERROR_FILE_NOT_FOUND when the value is absent).
-// REG_SZ comes back as a QString, REG_DWORD as a qint32.
+// REG_SZ comes back as a QString, REG_DWORD as a qint32; a value of a type the store does not
+// keep reads as absent.
 long RegQueryValueEx(HKEY key, const QString& valueName, quint32* type, QVariant* data);
 // REG_SZ takes the text form of data, REG_DWORD its integer form; other types give
 // ERROR_UNSUPPORTED_TYPE and store nothing.
