@@ -28,6 +28,23 @@ public:
     void MakeTip() override {}
 };
 
+// The same refresh without the X server's round trip: the cost of the counting alone.
+class StillClock : public Clock {
+public:
+    quint32 tick = 1000;
+    quint32 GetTickCount() override { return ++tick; }
+    QDateTime Now() override { return now; }
+    bool HasLastInputQuery() override { return true; }
+    bool GetLastInputInfo(quint32& t) override {
+        t = tick;
+        return true;
+    }
+    void IdleTrackerInit() override {}
+    quint32 IdleTrackerGetLastTickCount() override { return tick; }
+    void IdleTrackerTerm() override {}
+    QDateTime now = QDateTime::currentDateTime();
+};
+
 constexpr int Refreshes = 2000;
 constexpr int Runs = 15;
 
@@ -53,5 +70,15 @@ int main(int argc, char* argv[]) {
                         << (UseLastInputInfo ? "X11 MIT-SCREEN-SAVER" : "idle tracker") << '\n'
                         << "per refresh: " << refreshes / Refreshes / 1000.0 << " us\n";
     printFigure(QStringLiteral("RecalcTimes x%1").arg(Refreshes), refreshes, empty);
+
+    StillClock still;
+    setCurrentClock(&still);
+    const double logic = medianNanoseconds(Runs, [&] {
+        for (int i = 0; i < Refreshes; ++i)
+            cycle.RecalcTimes();
+    });
+    setCurrentClock(nullptr);
+    printFigure(QStringLiteral("RecalcTimes without the idle query x%1").arg(Refreshes), logic,
+                empty);
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "E2eSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <csignal>
@@ -31,6 +34,7 @@ private slots:
     void endingSignalsFinishWithSave_data();
     void endingSignalsFinishWithSave();
     void noDisplayIsAClearError();
+    void damagedSettingsAreKeptAsideAndReported();
 };
 
 void tst_startup::activeTimeFollowsInput() {
@@ -129,6 +133,37 @@ void tst_startup::noDisplayIsAClearError() {
     QVERIFY2(tickwell.otherLines().join(u'\n').contains(QStringLiteral("no display")),
              qPrintable(tickwell.otherLines().join(u'\n')));
     QCOMPARE(home.snapshot().size(), 0);
+}
+
+// A settings file that does not parse is reported, kept aside untouched, and the program runs
+// on its defaults.
+void tst_startup::damagedSettingsAreKeptAsideAndReported() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    QFile hive(home.userHive());
+    QVERIFY(hive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray damaged("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Softw");
+    hive.write(damaged);
+    hive.close();
+
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    const QString window = waitForWindow(QStringLiteral("Tickwell - Unexpected error"), 15000);
+    QVERIFY2(!window.isEmpty(), "the damaged file was not reported");
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
+
+    const QDir config(QFileInfo(home.userHive()).path());
+    const QStringList aside = config.entryList({QStringLiteral("user.reg.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(config.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+
+    QFile log(home.path() + QStringLiteral("/state/tickwell/errors.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(aside.first().toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(tst_startup)
