@@ -16,6 +16,8 @@
 #include "platform/TermSignals.h"
 #include "settings/modRegistry.h"
 #include "timing/modIdle.h"
+#include "ui/ModxpLook.h"
+#include "ui/TrayTip.h"
 #include "ui/frmMain.h"
 #include "ui/modMessage.h"
 
@@ -112,6 +114,7 @@ void setProcessEnd(std::function<void(int)> end) {
 
 bool Main() {
     createErrorReporter();
+    InitXPLook();
     InitMessageBox();
     HelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tickwell.html");
     if (anotherInstanceRuns()) {
@@ -162,6 +165,8 @@ void FinishUp(bool save) {
         if (save)
             SaveState(true, true);
         ShuttingDown = true;
+        if (TrayIconData.hWnd > 0 && UseTrayIcon && mainForm)
+            mainForm->DeleteTrayIcon();
         UnhookIdle();
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();

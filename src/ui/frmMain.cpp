@@ -1,73 +1,205 @@
 #include "frmMain.h"
 
+#include "MainWindowText.h"
+#include "NotifyIcon.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Counters.h"
 #include "app/Settings.h"
-#include "app/Startup.h"
+#include "settings/modRegistry.h"
+#include "ucCounterDisplay.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QFormLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
-
-#include <cmath>
+#include <QVBoxLayout>
 
 namespace {
 
-QString clockText(double ms) {
-    const auto seconds = static_cast<long long>(std::llround(ms / 1000.0));
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+constexpr int DefaultRefreshInterval = 1000;
+
+template <class Widget> Widget* named(Widget* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
 }
 
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProductName);
-    auto* layout = new QFormLayout(this);
-    lblTotal = new QLabel(this);
-    lblActive = new QLabel(this);
-    lblCustom = new QLabel(this);
-    lblState = new QLabel(this);
-    layout->addRow(QStringLiteral("Total time today:"), lblTotal);
-    layout->addRow(QStringLiteral("Active time today:"), lblActive);
-    layout->addRow(QStringLiteral("Custom timer:"), lblCustom);
-    layout->addRow(QStringLiteral("You are:"), lblState);
-    resize(320, 140);
+    createControls();
+    createMenus();
+    layOut();
     Form_Load();
 }
 
-void frmMain::Form_Load() {
-    RefreshCounters();
-    PauseActiveCounter();
-    timRefresh = new QTimer(this);
-    timRefresh->setInterval(RefreshInterval);
-    connect(timRefresh, &QTimer::timeout, this, [this] { m_cycle.timRefresh_Timer(); });
-    timRefresh->start();
+void frmMain::createControls() {
+    Frame1 = named(new QGroupBox(QStringLiteral("Show elapsed time..."), this),
+                   QStringLiteral("Frame1"));
+    cboSelectTimer = named(new QComboBox(Frame1), QStringLiteral("cboSelectTimer"));
+    cboSelectTimer->addItems(PeriodItems());
+    cboSelectTimer->setAccessibleName(QStringLiteral("Period"));
+    uCountTotal = named(new ucCounterDisplay(Frame1), QStringLiteral("uCountTotal"));
+    uCountActive = named(new ucCounterDisplay(Frame1), QStringLiteral("uCountActive"));
+    Frame3 = named(new QGroupBox(QStringLiteral("Project name"), this), QStringLiteral("Frame3"));
+    txtProjectName = named(new QLineEdit(Frame3), QStringLiteral("txtProjectName"));
+    txtProjectName->setAccessibleName(QStringLiteral("Project name"));
+    txtProjectName->installEventFilter(this);
+    Frame2 = named(new QGroupBox(QStringLiteral("Custom"), this), QStringLiteral("Frame2"));
+    uCountCustom = named(new ucCounterDisplay(Frame2), QStringLiteral("uCountCustom"));
+    uCountCustom->setCaption(QStringLiteral("Custom timer"));
+    chkCustomOnlyActive = named(new QCheckBox(QStringLiteral("Only count &active time"), Frame2),
+                                QStringLiteral("chkCustomOnlyActive"));
+    picButtonHolder = named(new QWidget(Frame2), QStringLiteral("picButtonHolder"));
+    cmdCustomStart = named(new QPushButton(QStringLiteral("&Start"), picButtonHolder),
+                           QStringLiteral("cmdCustomStart"));
+    cmdCustomPause = named(new QPushButton(QStringLiteral("&Pause"), picButtonHolder),
+                           QStringLiteral("cmdCustomPause"));
+    cmdCustomReset = named(new QPushButton(QStringLiteral("&Reset"), picButtonHolder),
+                           QStringLiteral("cmdCustomReset"));
+    lblUserName = named(new QLabel(QStringLiteral("Not logged in"), this),
+                        QStringLiteral("lblUserName"));
+    timRefresh = named(new QTimer(this), QStringLiteral("timRefresh"));
+    timTrayStabalise = named(new QTimer(this), QStringLiteral("timTrayStabalise"));
+    m_TrayIcon = new NotifyIcon(QApplication::windowIcon(), this);
+
+    connect(cboSelectTimer, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_Loading)
+            cboSelectTimer_Click();
+    });
+    connect(cmdCustomStart, &QPushButton::clicked, this, &frmMain::cmdCustomStart_Click);
+    connect(cmdCustomPause, &QPushButton::clicked, this, &frmMain::cmdCustomPause_Click);
+    connect(cmdCustomReset, &QPushButton::clicked, this, &frmMain::cmdCustomReset_Click);
+    connect(chkCustomOnlyActive, &QCheckBox::clicked, this, &frmMain::chkCustomOnlyActive_Click);
+    connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::txtProjectName_Change);
+    connect(timRefresh, &QTimer::timeout, this, &frmMain::timRefresh_Timer);
+    connect(timTrayStabalise, &QTimer::timeout, this, &frmMain::timTrayStabalise_Timer);
+    connect(m_TrayIcon, &NotifyIcon::callbackMessage, this, &frmMain::Form_MouseMove);
 }
 
-void frmMain::HideForm(bool hide) {
-    if (!hide) {
-        showNormal();
-        raise();
-        activateWindow();
-    } else {
-        // Without an icon in the notification area the window could not be found again.
-        showMinimized();
-    }
+void frmMain::layOut() {
+    auto* left = new QVBoxLayout(Frame1);
+    left->addWidget(cboSelectTimer);
+    left->addWidget(uCountTotal);
+    left->addWidget(uCountActive);
+    left->addStretch(1);
+    (new QVBoxLayout(Frame3))->addWidget(txtProjectName);
+    auto* buttons = new QHBoxLayout(picButtonHolder);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(cmdCustomStart);
+    buttons->addWidget(cmdCustomPause);
+    buttons->addWidget(cmdCustomReset);
+    auto* custom = new QVBoxLayout(Frame2);
+    custom->addWidget(uCountCustom);
+    custom->addWidget(chkCustomOnlyActive);
+    custom->addWidget(picButtonHolder);
+    auto* right = new QVBoxLayout;
+    right->addWidget(Frame3);
+    right->addWidget(Frame2);
+    right->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(Frame1);
+    columns->addLayout(right);
+    auto* Shape1 = named(new QFrame(this), QStringLiteral("Shape1"));
+    Shape1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    (new QHBoxLayout(Shape1))->addWidget(lblUserName);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(columns);
+    layout->addWidget(Shape1);
+    setCentralWidget(central);
+    setTabOrder(cboSelectTimer, txtProjectName);
+    setTabOrder(txtProjectName, chkCustomOnlyActive);
+    setTabOrder(chkCustomOnlyActive, cmdCustomStart);
+    setTabOrder(cmdCustomStart, cmdCustomPause);
+    setTabOrder(cmdCustomPause, cmdCustomReset);
+    setFixedSize(sizeHint());
+}
+
+void frmMain::Form_Load() {
+    reported(QStringLiteral("Form_Load&"), QString(), [&](Step& step) {
+        step([&] { m_Loading = true; });
+        step([&] {
+            lblUserName->setText(UserLine(UserName, ComputerName, StartedAtLogon, StartTime));
+        });
+        step([&] {
+            // Until a project name of their own is stored, a start at log-on says so.
+            const QString stored = GetRegSetting(QStringLiteral("ProjectName"));
+            txtProjectName->setText(stored.isEmpty() && StartedAtLogon
+                                        ? LogonProjectName(UserName)
+                                        : stored);
+        });
+        step([&] {
+            uCountTotal->Start();
+            uCountActive->Pause();
+        });
+        step([&] {
+            chkCustomOnlyActive->setChecked(
+                GetRegBoolean(QStringLiteral("CustomOnlyActive"), false));
+        });
+        step([&] {
+            if (GetRegBoolean(QStringLiteral("CustomPaused"), true))
+                uCountCustom->Pause();
+            else
+                uCountCustom->Start();
+            EnableCustomStartButtons();
+        });
+        step([&] {
+            const QString stored = GetRegSetting(QStringLiteral("CurrentCounter"), DefaultPeriod);
+            cboSelectTimer->setCurrentIndex(cboSelectTimer->findText(PeriodFor(stored).name));
+            cboSelectTimer_Click();
+        });
+        step([&] { addTrayIcon(); });
+        step([&] {
+            // A stored interval of 0 or less would refresh without pause, or never.
+            timRefresh->setInterval(RefreshInterval > 0 ? RefreshInterval
+                                                        : DefaultRefreshInterval);
+            timRefresh->start();
+        });
+        step([&] { m_Loading = false; });
+    });
+    m_Loading = false;
+}
+
+void frmMain::timRefresh_Timer() {
+    m_cycle.timRefresh_Timer();
+}
+
+bool frmMain::CustomTimerEnabled() {
+    return cmdCustomPause->isEnabled();
+}
+
+bool frmMain::CustomOnlyActive() {
+    return chkCustomOnlyActive->isChecked();
+}
+
+bool frmMain::CustomPaused() {
+    return uCountCustom->Paused();
 }
 
 void frmMain::StartActiveCounter() {
-    lblState->setText(QStringLiteral("active"));
+    uCountActive->Start();
 }
 
 void frmMain::PauseActiveCounter() {
-    lblState->setText(QStringLiteral("idle"));
+    uCountActive->Pause();
+}
+
+void frmMain::StartCustomCounter() {
+    uCountCustom->Start();
+}
+
+void frmMain::PauseCustomCounter() {
+    uCountCustom->Pause();
 }
 
 void frmMain::Beep() {
@@ -75,15 +207,123 @@ void frmMain::Beep() {
 }
 
 void frmMain::RefreshCounters() {
-    lblTotal->setText(clockText(TotalToday));
-    lblActive->setText(clockText(ActiveToday));
-    lblCustom->setText(clockText(TotalCustom));
+    reported(QStringLiteral("RefreshCounters&"), QString(), [&](Step& step) {
+        step([&] {
+            const Period period = PeriodFor(cboSelectTimer->currentText());
+            uCountTotal->setTickCount(*period.total);
+            uCountActive->setTickCount(*period.active);
+            uCountCustom->setTickCount(TotalCustom);
+        });
+        step([&] { RedrawCounters(); });
+    });
 }
 
-void frmMain::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (ShuttingDown)
-        return;
-    reported(QStringLiteral("Form_Unload&"), QString(),
-             [](Step& step) { step([] { FinishUp(true); }); });
+void frmMain::ChangeCounterCaptions() {
+    reported(QStringLiteral("ChangeCounterCaptions&"), QString(), [&](Step& step) {
+        step([&] {
+            const Period period = PeriodFor(cboSelectTimer->currentText());
+            uCountTotal->setCaption(period.totalCaption);
+            uCountActive->setCaption(period.activeCaption);
+        });
+    });
+}
+
+void frmMain::RedrawCounters() {
+    reported(QStringLiteral("RedrawCounters&"), QString(), [&](Step& step) {
+        for (ucCounterDisplay* counter : {uCountTotal, uCountActive, uCountCustom}) {
+            // Hidden counters keep their descriptions current for the tip without drawing.
+            step([&] {
+                if (shownOnScreen())
+                    counter->RefreshDisplay();
+                else
+                    counter->CalcParts();
+            });
+        }
+    });
+}
+
+void frmMain::cboSelectTimer_Click() {
+    reported(QStringLiteral("cboSelectTimer_Click&"), QString(), [&](Step& step) {
+        step([&] { RefreshCounters(); });
+        step([&] { ChangeCounterCaptions(); });
+        step([&] {
+            SetRegSetting(QStringLiteral("CurrentCounter"), cboSelectTimer->currentText());
+        });
+    });
+}
+
+void frmMain::EnableCustomStartButtons() {
+    cmdCustomStart->setEnabled(uCountCustom->Paused());
+    cmdCustomPause->setEnabled(!uCountCustom->Paused());
+}
+
+void frmMain::cmdCustomStart_Click() {
+    reported(QStringLiteral("cmdCustomStart_Click&"), QString(), [&](Step& step) {
+        step([&] { uCountCustom->Start(); });
+        step([&] { SetRegBoolean(QStringLiteral("CustomPaused"), false); });
+        step([&] { uCountActive->setFocus(); });
+        step([&] { EnableCustomStartButtons(); });
+    });
+}
+
+void frmMain::cmdCustomPause_Click() {
+    reported(QStringLiteral("cmdCustomPause_Click&"), QString(), [&](Step& step) {
+        step([&] { uCountCustom->Pause(); });
+        step([&] { uCountActive->setFocus(); });
+        step([&] { EnableCustomStartButtons(); });
+        step([&] { SetRegBoolean(QStringLiteral("CustomPaused"), true); });
+    });
+}
+
+void frmMain::cmdCustomReset_Click() {
+    reported(QStringLiteral("cmdCustomReset_Click&"), QString(), [&](Step& step) {
+        step([&] { TotalCustom = 0; });
+        step([&] { uCountCustom->Reset(); });
+        step([&] { uCountActive->setFocus(); });
+    });
+}
+
+void frmMain::chkCustomOnlyActive_Click() {
+    reported(QStringLiteral("chkCustomOnlyActive_Click&"), QString(), [&](Step& step) {
+        step([&] {
+            SetRegBoolean(QStringLiteral("CustomOnlyActive"), chkCustomOnlyActive->isChecked());
+        });
+    });
+}
+
+void frmMain::txtProjectName_Change() {
+    reported(QStringLiteral("txtProjectName_Change&"), QString(), [&](Step& step) {
+        step([&] { setWindowTitle(MainCaption(txtProjectName->text())); });
+        step([&] {
+            if (!m_Loading)
+                SetRegSetting(QStringLiteral("ProjectName"), txtProjectName->text().trimmed());
+        });
+    });
+}
+
+bool frmMain::txtProjectName_KeyPress(const QString& typed) {
+    // Control characters (Enter, Tab, the editing shortcuts) are the line edit's own business.
+    for (const QChar c : typed) {
+        const int keyAscii = c.unicode();
+        if (keyAscii >= 32 && keyAscii != 127 && !ProjectNameKeyAccepted(keyAscii)) {
+            Beep();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtProjectName && event->type() == QEvent::KeyPress) {
+        bool accepted = true;
+        reported(QStringLiteral("txtProjectName_KeyPress&"), QStringLiteral("processing key stroke"),
+                 [&](Step& step) {
+                     step([&] {
+                         accepted = txtProjectName_KeyPress(static_cast<QKeyEvent*>(event)->text());
+                     });
+                 });
+        if (!accepted)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

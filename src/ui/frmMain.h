@@ -2,46 +2,134 @@
 
 #include "timing/RefreshCycle.h"
 
-#include <QWidget>
+#include <QMainWindow>
+#include <QPointer>
 
+class NotifyIcon;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
 class QTimer;
+class frmAbout;
+class ucCounterDisplay;
 
-// The main window. For now a plain window that shows the counters of today and the custom
-// timer, and hosts the refresh timer.
-class frmMain : public QWidget, public RefreshView {
+// The program's one permanent window: total and active time for the chosen period, the custom
+// timer, the project name and who is logged in. It hosts the refresh timer that drives the
+// whole program, the menus, the notification icon and its popup, and the exit question.
+// Hiding it to the notification area does not unload it.
+class frmMain : public QMainWindow, public RefreshView {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // Why the window is closing, in the system's numbering.
+    enum UnloadMode {
+        vbFormControlMenu = 0, // the title bar's close button or the window menu
+        vbFormCode = 1,        // the program's own Exit
+        vbAppWindows = 2,      // the session is ending, or the program is ending anyway
+    };
 
-    // Hides the window (to the notification area) or shows it again.
-    void HideForm(bool hide);
+    explicit frmMain(QWidget* parent = nullptr);
 
     RefreshCycle& cycle() { return m_cycle; }
 
-    bool CustomTimerEnabled() override { return false; }
-    bool CustomOnlyActive() override { return false; }
-    bool CustomPaused() override { return true; }
+    bool CustomTimerEnabled() override;
+    bool CustomOnlyActive() override;
+    bool CustomPaused() override;
     void StartActiveCounter() override;
     void PauseActiveCounter() override;
-    void StartCustomCounter() override {}
-    void PauseCustomCounter() override {}
+    void StartCustomCounter() override;
+    void PauseCustomCounter() override;
+    // The clock warning window joins later; until then a large clock change shows nothing.
     void ShowClockWarning() override {}
     void Beep() override;
+    // Stopwatch windows join later; until then there are none to update.
     void ProcessStopwatches(double /*ThisActive*/, double /*TickDiff*/) override {}
     void RefreshCounters() override;
-    void MakeTip() override {}
+    void MakeTip() override;
+
+    void ChangeCounterCaptions();
+    void RedrawCounters();
+    void EnableCustomStartButtons();
+    // The exit question; true when the program may close.
+    bool ExitWarning();
+    // The common end of both Exit menu items.
+    void UnloadForm();
+    // Decides a close: true cancels it.
+    bool Form_QueryUnload(UnloadMode mode);
+    // Hides the window to the notification area (toggle true) or shows it again.
+    void HideForm(bool toggle);
+    void RenameMenus();
+    void DeleteTrayIcon();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createControls();
+    void createMenus();
+    void layOut();
     void Form_Load();
+    void Form_Unload();
+    void addTrayIcon();
+    void timRefresh_Timer();
+    void cboSelectTimer_Click();
+    void cmdCustomStart_Click();
+    void cmdCustomPause_Click();
+    void cmdCustomReset_Click();
+    void chkCustomOnlyActive_Click();
+    void txtProjectName_Change();
+    bool txtProjectName_KeyPress(const QString& typed);
+    void mnuHide_Click();
+    void mnuExit_Click();
+    void mnuViewReports_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    void Form_MouseMove(int message);
+    void timTrayStabalise_Timer();
+    // Without a tray to come back from, a hidden window is brought back minimised.
+    void KeepReachable();
+    bool shownOnScreen() const;
 
     RefreshCycle m_cycle{*this};
+    bool m_Loading = false;
+    bool m_TrayBusy = false;
+    bool m_Unloading = false;   // inside UnloadForm's close
+    bool m_HiddenToTray = false; // hidden by HideForm rather than never shown
+
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* cboSelectTimer = nullptr;
+    ucCounterDisplay* uCountTotal = nullptr;
+    ucCounterDisplay* uCountActive = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLineEdit* txtProjectName = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    ucCounterDisplay* uCountCustom = nullptr;
+    QCheckBox* chkCustomOnlyActive = nullptr;
+    QWidget* picButtonHolder = nullptr;
+    QPushButton* cmdCustomStart = nullptr;
+    QPushButton* cmdCustomPause = nullptr;
+    QPushButton* cmdCustomReset = nullptr;
+    QLabel* lblUserName = nullptr;
     QTimer* timRefresh = nullptr;
-    QLabel* lblTotal = nullptr;
-    QLabel* lblActive = nullptr;
-    QLabel* lblCustom = nullptr;
-    QLabel* lblState = nullptr;
+    QTimer* timTrayStabalise = nullptr;
+
+    QAction* mnuHide = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuViewReports = nullptr;
+    QAction* mnuStopwatch = nullptr;
+    QAction* mnuOptions = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+    QMenu* mnuPopup = nullptr;
+    QAction* mnuPopupStopwatch = nullptr;
+    QAction* mnuPopupHide = nullptr;
+    QAction* mnuPopupExit = nullptr;
+
+    NotifyIcon* m_TrayIcon = nullptr;
+    QPointer<frmAbout> m_About;
 };

@@ -1,6 +1,7 @@
 #include "modMessage.h"
 
 #include "app/AppError.h"
+#include "app/AppGlobals.h"
 #include "app/SharedObjects.h"
 #include "msglib/MessageBoxObject.h"
 #include "msglib/MessageStyle.h"
@@ -54,43 +55,45 @@ int systemMessageBox(const QString& prompt, long buttons, const QString& title, 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         raiseError(ErrInternal, QStringLiteral("no message box can be shown without a display"));
     const lmMsgErr::MessageStyle style = lmMsgErr::decodeMessageStyle(buttons);
-    QMessageBox box(systemIcon(style.icon), title, prompt, QMessageBox::NoButton, owner);
+    QString text = prompt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(systemIcon(style.icon), title, text, QMessageBox::NoButton, owner);
     for (int answer : style.answers) {
         QPushButton* button = box.addButton(systemButton(answer));
         button->setProperty("answer", answer);
         if (answer == style.defaultAnswer)
             box.setDefaultButton(button);
+        if (answer == style.escapeAnswer)
+            box.setEscapeButton(button);
     }
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     return clicked ? clicked->property("answer").toInt() : style.escapeAnswer;
 }
 
-int libraryMessageBox(const QString& prompt, long buttons, const QString& title,
-                      const QString& helpFile, long helpContext, const QString& rememberKey,
-                      QWidget*& owner) {
-    if (!MessageBoxObject)
-        InitMessageBox();
-    return MessageBoxObject->ShowMessage(prompt, buttons, title, helpFile, helpContext, rememberKey,
-                                         owner);
-}
-
 } // namespace
 
 void InitMessageBox() {
+    delete MessageBoxObject;
     MessageBoxObject = new lmMsgErr::MessageBoxObject;
     MessageBoxObject->setStyleOption(2);
     MessageBoxObject->setRegistryRoot(REG_APPROOT);
 }
 
+lmMsgErr::MessageBoxObject& MessageBoxOptions() {
+    if (!MessageBoxObject)
+        InitMessageBox();
+    return *MessageBoxObject;
+}
+
 int MsgBox(const QString& prompt, long buttons, QString title, const QString& helpFile,
            long helpContext, const QString& rememberKey, QWidget*& owner) {
     if (title == NoTitle)
-        title = QApplication::applicationDisplayName();
+        title = ProductName;
     int answer = 0;
     try {
-        answer =
-            libraryMessageBox(prompt, buttons, title, helpFile, helpContext, rememberKey, owner);
+        answer = MessageBoxOptions().ShowMessage(prompt, buttons, title, helpFile, helpContext,
+                                                 rememberKey, owner);
     } catch (...) {
         answer = 0;
     }

@@ -4,6 +4,10 @@
 
 class QWidget;
 
+namespace lmMsgErr {
+class MessageBoxObject;
+}
+
 // The program's message box: the message library's box, or the system's plain one when the
 // library cannot show it. Returns the button pressed (1 OK, 2 Cancel, 3 Abort, 4 Retry,
 // 5 Ignore, 6 Yes, 7 No). The title "~NoTitle~" stands for the application title.
@@ -12,3 +16,7 @@ int MsgBox(const QString& prompt, long buttons, QString title, const QString& he
 
 // Prepares the shared message box object; called once at start-up.
 void InitMessageBox();
+
+// The shared message box object, prepared first when it is missing: where the custom buttons,
+// check box, details and captions of the next MsgBox are set.
+lmMsgErr::MessageBoxObject& MessageBoxOptions();

@@ -1,0 +1,98 @@
+// The main window's menus: the menu bar, and the popup of the notification icon.
+#include "frmAbout.h"
+#include "frmMain.h"
+#include "modHelp.h"
+#include "modReports.h"
+
+#include "app/AppError.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+namespace {
+
+QAction* item(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+// Options, stopwatches and their windows join later; their items stand greyed until then.
+QAction* notYet(QAction* action) {
+    action->setEnabled(false);
+    return action;
+}
+
+} // namespace
+
+void frmMain::createMenus() {
+    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuHide = item(mnuFile, QStringLiteral("mnuHide"), QStringLiteral("&Hide"));
+    mnuExit = item(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
+    QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuViewReports = item(mnuTools, QStringLiteral("mnuViewReports"), QStringLiteral("&Reports"));
+    mnuStopwatch =
+        notYet(item(mnuTools, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch")));
+    mnuOptions = notYet(item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options")));
+    QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpContents =
+        item(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
+    // F1 opens the help from every window of the program.
+    mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
+    mnuHelpContents->setShortcutContext(Qt::ApplicationShortcut);
+    mnuHelpAbout = item(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About"));
+
+    mnuPopup = new QMenu(QStringLiteral("PopUp"), this);
+    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    mnuPopupStopwatch = notYet(
+        item(mnuPopup, QStringLiteral("mnuPopupStopwatch"), QStringLiteral("&New Stopwatch")));
+    mnuPopupHide = item(mnuPopup, QStringLiteral("mnuPopupHide"), QStringLiteral("&Hide"));
+    mnuPopupExit = item(mnuPopup, QStringLiteral("mnuPopupExit"), QStringLiteral("&Exit"));
+    mnuPopup->setDefaultAction(mnuPopupHide);
+
+    connect(mnuHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
+    connect(mnuPopupHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
+    connect(mnuPopupExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
+    connect(mnuViewReports, &QAction::triggered, this, &frmMain::mnuViewReports_Click);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+}
+
+void frmMain::mnuHide_Click() {
+    reported(QStringLiteral("mnuHide_Click&"), QStringLiteral("processing menu click"),
+             [&](Step& step) { step([&] { HideForm(shownOnScreen()); }); });
+}
+
+void frmMain::mnuExit_Click() {
+    reported(QStringLiteral("mnuExit_Click&"), QStringLiteral("processing menu click"),
+             [&](Step& step) { step([&] { UnloadForm(); }); });
+}
+
+void frmMain::mnuViewReports_Click() {
+    reported(QStringLiteral("mnuViewReports_Click&"),
+             QStringLiteral("processing view reports click"),
+             [&](Step& step) { step([&] { ViewReports(this); }); });
+}
+
+void frmMain::mnuHelpContents_Click() {
+    reported(QStringLiteral("mnuHelpContents_Click&"), QStringLiteral("processing menu click"),
+             [&](Step& step) { step([&] { ShowHelpContents(QApplication::activeWindow()); }); });
+}
+
+void frmMain::mnuHelpAbout_Click() {
+    reported(QStringLiteral("mnuHelpAbout_Click&"), QStringLiteral("processing menu click"),
+             [&](Step& step) {
+                 step([&] {
+                     // One about window at a time: asked again, the open one comes forward.
+                     if (!m_About)
+                         m_About = new frmAbout(this);
+                     m_About->show();
+                     m_About->raise();
+                     m_About->activateWindow();
+                 });
+             });
+}

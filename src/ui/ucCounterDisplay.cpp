@@ -1,0 +1,132 @@
+#include "ucCounterDisplay.h"
+
+#include "CounterFace.h"
+#include "TimeDescription.h"
+#include "app/AppError.h"
+#include "app/Settings.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LightSize = 12;
+
+// The system's colour number as a colour: red in the low byte.
+QColor colourOf(int number) {
+    return QColor(number & 0xff, (number >> 8) & 0xff, (number >> 16) & 0xff);
+}
+
+} // namespace
+
+ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("shpBoarder"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    shpActive = new QLabel(this);
+    shpActive->setObjectName(QStringLiteral("shpActive"));
+    shpActive->setFixedSize(LightSize, LightSize);
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    ShpCounter = new CounterFace(this);
+
+    auto* captionRow = new QHBoxLayout;
+    captionRow->addWidget(shpActive);
+    captionRow->addWidget(lblCaption, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(captionRow);
+    layout->addWidget(ShpCounter);
+    showActiveColour(RunningColour);
+    RefreshDisplay();
+}
+
+QString ucCounterDisplay::TimeDescription() const {
+    return m_TimeDescription.isEmpty() ? QStringLiteral("0 seconds") : m_TimeDescription;
+}
+
+void ucCounterDisplay::CalcParts() {
+    reported(QStringLiteral("CalcParts&"), QString(), [&](Step& step) {
+        step([&] {
+            m_TimeDescription =
+                CalcTimeDescription(m_TickCount, m_Days, m_Hours, m_Minutes, m_Seconds);
+        });
+    });
+}
+
+void ucCounterDisplay::AddTicks(double AdditionalTicks) {
+    reported(QStringLiteral("AddTicks&"), QString(), [&](Step& step) {
+        step([&] {
+            if (m_Paused || !(AdditionalTicks > 0))
+                return;
+            m_TickCount += AdditionalTicks;
+            CalcParts();
+        });
+    });
+}
+
+void ucCounterDisplay::RefreshDisplay() {
+    reported(QStringLiteral("RefreshDisplay&"), QString(), [&](Step& step) {
+        step([&] { CalcParts(); });
+        step([&] {
+            ShpCounter->setDigitText(
+                CounterDigitText(m_Days, m_Hours, m_Minutes, m_Seconds, ShowDays));
+            ShpCounter->setHeadings(CounterHeadings(ShowDays));
+        });
+        step([&] {
+            const QString tip = TimeDescription() + u' ';
+            if (ShpCounter->digitLabel()->toolTip() != tip)
+                ShpCounter->digitLabel()->setToolTip(tip);
+        });
+    });
+}
+
+QString ucCounterDisplay::Caption() const {
+    return lblCaption->text();
+}
+
+void ucCounterDisplay::setCaption(const QString& caption) {
+    lblCaption->setText(caption);
+    setAccessibleName(caption);
+}
+
+void ucCounterDisplay::Pause() {
+    m_Paused = true;
+    showActiveColour(PausedColour);
+}
+
+void ucCounterDisplay::Start() {
+    m_Paused = false;
+    showActiveColour(RunningColour);
+}
+
+void ucCounterDisplay::Reset() {
+    reported(QStringLiteral("Reset&"), QString(), [&](Step& step) {
+        step([&] { m_TickCount = 0; });
+        step([&] { RefreshDisplay(); });
+    });
+}
+
+double ucCounterDisplay::ElapsedSeconds() const {
+    return m_TickCount / 1000.0;
+}
+
+void ucCounterDisplay::setElapsedSeconds(double seconds) {
+    m_TickCount = seconds * 1000.0;
+}
+
+void ucCounterDisplay::setTickCount(double ticks) {
+    m_TickCount = ticks;
+}
+
+void ucCounterDisplay::showActiveColour(int colour) {
+    if (m_ActiveColour == colour && !shpActive->styleSheet().isEmpty())
+        return;
+    m_ActiveColour = colour;
+    shpActive->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
+                                 .arg(colourOf(colour).name())
+                                 .arg(LightSize / 2));
+    shpActive->setToolTip(colour == RunningColour ? QStringLiteral("Counting")
+                                                  : QStringLiteral("Paused"));
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QFrame>
+
+class CounterFace;
+class QLabel;
+
+// Shows one counter: a caption, the time as digit groups under their unit headings, a light
+// that is green while the counter runs and red while it is paused, and the time in words as
+// the digits' tip. It keeps the value but never counts by itself: its owner sets the value or
+// adds to it, and says when to draw.
+class ucCounterDisplay : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+public:
+    // The light's colours in the system's numbering (blue * 65536 + green * 256 + red).
+    static constexpr int PausedColour = 255;
+    static constexpr int RunningColour = 65280;
+
+    explicit ucCounterDisplay(QWidget* parent = nullptr);
+
+    // The time in words, or "0 seconds" before the first calculation.
+    QString TimeDescription() const;
+    // Recomputes the parts and the description without drawing anything.
+    void CalcParts();
+    // Adds to the value while the counter runs; nothing for an amount of 0 or less.
+    void AddTicks(double AdditionalTicks);
+    // Recomputes and shows the value.
+    void RefreshDisplay();
+    QString Caption() const;
+    void setCaption(const QString& caption);
+    void Pause();
+    void Start();
+    // Sets the value to 0 and shows it; running or paused stays as it was.
+    void Reset();
+    bool Paused() const { return m_Paused; }
+    double ElapsedSeconds() const;
+    void setElapsedSeconds(double seconds);
+    double TickCount() const { return m_TickCount; }
+    // Sets the value without recomputing or drawing.
+    void setTickCount(double ticks);
+
+    int ActiveColour() const { return m_ActiveColour; }
+
+private:
+    void showActiveColour(int colour);
+
+    QString m_TimeDescription;
+    double m_TickCount = 0;
+    double m_Days = 0;
+    double m_Hours = 0;
+    double m_Minutes = 0;
+    double m_Seconds = 0;
+    bool m_Paused = false;
+    int m_ActiveColour = RunningColour;
+
+    QLabel* shpActive = nullptr;
+    QLabel* lblCaption = nullptr;
+    CounterFace* ShpCounter = nullptr;
+};
