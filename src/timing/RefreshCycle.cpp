@@ -141,7 +141,9 @@ void RefreshCycle::RecalcTimes() {
         step([&] { ShowCounterStates(); });
         step([&] { LastRefreshTime = now; });
         step([&] {
-            if (!m_view.CustomPaused())
+            // The refresh in which the user turns idle has just paused an active-only custom
+            // timer, yet the first part of it was still active time: a running timer counts it.
+            if (!m_view.CustomPaused() || m_view.CustomTimerEnabled())
                 TotalCustom += m_view.CustomOnlyActive() ? A : T;
         });
         step([&] { m_view.ProcessStopwatches(A, T); });

@@ -4,9 +4,9 @@
 
 QString VersionText(const QString& version) {
     const QStringList parts = version.split(u'.');
-    const QString major = parts.value(0, QStringLiteral("0"));
-    const QString minor = parts.value(1, QStringLiteral("0"));
-    const QString revision =
-        parts.size() >= 4 ? parts.at(3) : parts.value(2, QStringLiteral("0"));
-    return QStringLiteral("Version %1.%2.%3").arg(major, minor, revision);
+    const auto part = [&parts](qsizetype i) {
+        const QString text = parts.value(i);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    };
+    return QStringLiteral("Version %1.%2.%3").arg(part(0), part(1), part(parts.size() >= 4 ? 3 : 2));
 }

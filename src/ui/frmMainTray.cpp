@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -58,6 +59,19 @@ void frmMain::MakeTip() {
 void frmMain::KeepReachable() {
     if (m_HiddenToTray && !isVisible() && !NotifyIcon::TrayAvailable())
         HideForm(true);
+}
+
+// Counters are not drawn while the window is hidden or minimised; they are brought up to date
+// as soon as it shows again, rather than at the next refresh.
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    RefreshCounters();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && shownOnScreen())
+        RefreshCounters();
 }
 
 bool frmMain::shownOnScreen() const {

@@ -1,0 +1,195 @@
+#include "app/Settings.h"
+#include "ui/CounterFace.h"
+#include "ui/ucCounterDisplay.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+QLabel* digitLabel(const ucCounterDisplay& counter) {
+    return counter.findChild<QLabel*>(QStringLiteral("lblCounter"));
+}
+
+CounterFace* face(const ucCounterDisplay& counter) {
+    return counter.findChild<CounterFace*>();
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class tst_ucCounterDisplay : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ShowDays = false; }
+    void display_data();
+    void display();
+    void addTicks_data();
+    void addTicks();
+    void lightShowsRunningOrPaused();
+    void resetKeepsRunningOrPaused_data();
+    void resetKeepsRunningOrPaused();
+    void valueWritesDoNotDraw();
+    void elapsedSecondsAreThousandsOfTicks();
+    void unchangedDigitsAreNotDrawnAgain();
+};
+
+void tst_ucCounterDisplay::display_data() {
+    QTest::addColumn<double>("ticks");
+    QTest::addColumn<bool>("showDays");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("headings");
+    QTest::addColumn<int>("partitions");
+    const QString withDays = QStringLiteral("day      hour     min     sec");
+    const QString hours = QStringLiteral("hour     min     sec");
+    QTest::addRow("nothing") << 0.0 << false << "00 00 00" << "0 seconds" << hours << 2;
+    QTest::addRow("nothing with days")
+        << 0.0 << true << " 00 00 00" << "0 seconds" << withDays << 3;
+    QTest::addRow("an hour and a bit")
+        << 3725000.0 << false << "01 02 05" << "1 hour 2 minutes 5 seconds " << hours << 2;
+    QTest::addRow("a day with days") << 90061000.0 << true << "1 01 01 01"
+                                     << "1 day 1 hour 1 minute 1 second " << withDays << 3;
+    QTest::addRow("a day without days")
+        << 90061000.0 << false << "25 01 01" << "25 hours 1 minute 1 second " << hours << 2;
+    QTest::addRow("100 hours") << 360000000.0 << false << "100 00 00" << "100 hours " << hours
+                               << 2;
+    QTest::addRow("1.5 s shows 2") << 1500.0 << false << "00 00 02" << "2 seconds " << hours << 2;
+}
+
+void tst_ucCounterDisplay::display() {
+    QFETCH(double, ticks);
+    QFETCH(bool, showDays);
+    QFETCH(QString, digits);
+    QFETCH(QString, description);
+    QFETCH(QString, headings);
+    QFETCH(int, partitions);
+    ShowDays = showDays;
+    ucCounterDisplay counter;
+    counter.setTickCount(ticks);
+    counter.RefreshDisplay();
+    QCOMPARE(digitLabel(counter)->text(), digits);
+    QCOMPARE(counter.TimeDescription(), description);
+    QCOMPARE(digitLabel(counter)->toolTip(), description + u' ');
+    QCOMPARE(face(counter)->headings(), headings);
+    QCOMPARE(face(counter)->partitionCount(), partitions);
+}
+
+void tst_ucCounterDisplay::addTicks_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("description");
+    QTest::addRow("running adds") << false << 61000.0 << 71000.0 << "1 minute 11 seconds ";
+    QTest::addRow("zero adds nothing") << false << 0.0 << 10000.0 << "10 seconds ";
+    QTest::addRow("negative adds nothing") << false << -5000.0 << 10000.0 << "10 seconds ";
+    QTest::addRow("paused adds nothing") << true << 61000.0 << 10000.0 << "10 seconds ";
+}
+
+void tst_ucCounterDisplay::addTicks() {
+    QFETCH(bool, paused);
+    QFETCH(double, amount);
+    QFETCH(double, value);
+    QFETCH(QString, description);
+    ucCounterDisplay counter;
+    counter.setTickCount(10000);
+    counter.CalcParts();
+    if (paused)
+        counter.Pause();
+    counter.AddTicks(amount);
+    QCOMPARE(counter.TickCount(), value);
+    QCOMPARE(counter.TimeDescription(), description);
+}
+
+void tst_ucCounterDisplay::lightShowsRunningOrPaused() {
+    ucCounterDisplay counter;
+    QVERIFY(!counter.Paused());
+    QCOMPARE(counter.ActiveColour(), 65280);
+    counter.Pause();
+    QVERIFY(counter.Paused());
+    QCOMPARE(counter.ActiveColour(), 255);
+    counter.Start();
+    QVERIFY(!counter.Paused());
+    QCOMPARE(counter.ActiveColour(), 65280);
+}
+
+void tst_ucCounterDisplay::resetKeepsRunningOrPaused_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::addRow("running") << false;
+    QTest::addRow("paused") << true;
+}
+
+void tst_ucCounterDisplay::resetKeepsRunningOrPaused() {
+    QFETCH(bool, paused);
+    ucCounterDisplay counter;
+    counter.setTickCount(3725000);
+    counter.RefreshDisplay();
+    if (paused)
+        counter.Pause();
+    counter.Reset();
+    QCOMPARE(counter.TickCount(), 0.0);
+    QCOMPARE(counter.Paused(), paused);
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
+    QCOMPARE(counter.TimeDescription(), QStringLiteral("0 seconds"));
+}
+
+void tst_ucCounterDisplay::valueWritesDoNotDraw() {
+    ucCounterDisplay counter;
+    counter.setTickCount(3725000);
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
+    QCOMPARE(counter.TimeDescription(), QStringLiteral("0 seconds"));
+    counter.CalcParts();
+    QCOMPARE(counter.TimeDescription(), QStringLiteral("1 hour 2 minutes 5 seconds "));
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
+    counter.RefreshDisplay();
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("01 02 05"));
+}
+
+void tst_ucCounterDisplay::elapsedSecondsAreThousandsOfTicks() {
+    ucCounterDisplay counter;
+    counter.setElapsedSeconds(90.5);
+    QCOMPARE(counter.TickCount(), 90500.0);
+    counter.setTickCount(1234);
+    QCOMPARE(counter.ElapsedSeconds(), 1.234);
+}
+
+void tst_ucCounterDisplay::unchangedDigitsAreNotDrawnAgain() {
+    ucCounterDisplay counter;
+    counter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&counter));
+    PaintCounter painted;
+    digitLabel(counter)->installEventFilter(&painted);
+
+    counter.setTickCount(5000);
+    counter.RefreshDisplay();
+    QTRY_VERIFY(painted.paints > 0);
+    QTest::qWait(50);
+
+    // Less than half a second more shows the same digits: nothing is drawn.
+    painted.paints = 0;
+    counter.setTickCount(5400);
+    counter.RefreshDisplay();
+    QTest::qWait(100);
+    QCOMPARE(painted.paints, 0);
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 05"));
+
+    counter.setTickCount(6000);
+    counter.RefreshDisplay();
+    QTRY_VERIFY(painted.paints > 0);
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 06"));
+}
+
+QTEST_MAIN(tst_ucCounterDisplay)
+#include "tst_ucCounterDisplay.moc"
