@@ -17,7 +17,7 @@
 #include "settings/modRegistry.h"
 #include "timing/modIdle.h"
 #include "ui/ModxpLook.h"
-#include "ui/TrayTip.h"
+#include "ui/NotifyIcon.h"
 #include "ui/frmMain.h"
 #include "ui/modMessage.h"
 
@@ -165,8 +165,8 @@ void FinishUp(bool save) {
         if (save)
             SaveState(true, true);
         ShuttingDown = true;
-        if (TrayIconData.hWnd > 0 && UseTrayIcon && mainForm)
-            mainForm->DeleteTrayIcon();
+        if (TrayIconData.hWnd > 0 && UseTrayIcon)
+            NotifyIcon::Delete(TrayIconData);
         UnhookIdle();
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();

@@ -1,5 +1,7 @@
 #include "NotifyIcon.h"
 
+#include <QHash>
+
 namespace {
 
 int messageOf(QSystemTrayIcon::ActivationReason reason) {
@@ -18,6 +20,16 @@ int messageOf(QSystemTrayIcon::ActivationReason reason) {
     return WM_MOUSEMOVE;
 }
 
+QHash<quintptr, NotifyIcon*>& iconsByWindow() {
+    static QHash<quintptr, NotifyIcon*> icons;
+    return icons;
+}
+
+std::function<bool()>& trayProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
 } // namespace
 
 NotifyIcon::NotifyIcon(const QIcon& icon, QObject* parent)
@@ -28,7 +40,12 @@ NotifyIcon::NotifyIcon(const QIcon& icon, QObject* parent)
             });
 }
 
+NotifyIcon::~NotifyIcon() {
+    iconsByWindow().removeIf([this](auto entry) { return entry.value() == this; });
+}
+
 void NotifyIcon::Add(const NOTIFYICONDATA& data) {
+    iconsByWindow().insert(data.hWnd, this);
     Modify(data);
     m_tray->show();
 }
@@ -39,11 +56,16 @@ void NotifyIcon::Modify(const NOTIFYICONDATA& data) {
         m_tray->setToolTip(tip);
 }
 
-void NotifyIcon::Delete() {
-    m_tray->hide();
+void NotifyIcon::Delete(const NOTIFYICONDATA& data) {
+    if (NotifyIcon* icon = iconsByWindow().take(data.hWnd))
+        icon->m_tray->hide();
 }
 
 bool NotifyIcon::TrayAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return trayProbe() ? trayProbe()() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void NotifyIcon::setTrayProbe(std::function<bool()> probe) {
+    trayProbe() = std::move(probe);
 }
 

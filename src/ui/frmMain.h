@@ -63,7 +63,6 @@ public:
     // Hides the window to the notification area (toggle true) or shows it again.
     void HideForm(bool toggle);
     void RenameMenus();
-    void DeleteTrayIcon();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

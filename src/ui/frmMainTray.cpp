@@ -32,10 +32,6 @@ void frmMain::addTrayIcon() {
         m_TrayIcon->Add(TrayIconData);
 }
 
-void frmMain::DeleteTrayIcon() {
-    m_TrayIcon->Delete();
-}
-
 void frmMain::MakeTip() {
     reported(QStringLiteral("Private Sub MakeTip()&"), QString(), [&](Step& step) {
         step([&] {

@@ -12,6 +12,7 @@
 #include "settings/modRegistry.h"
 #include "timing/modIdle.h"
 #include "ui/ModxpLook.h"
+#include "ui/NotifyIcon.h"
 #include "ui/TrayTip.h"
 #include "ui/frmMain.h"
 #include "ui/modMessage.h"
@@ -31,38 +32,20 @@ public:
     using Answer = std::function<void(const lmMsgErr::MessageRequest&, lmMsgErr::MessageOutcome&)>;
 
     MainWindowFixture() {
-        resetGlobals();
-        InitXPLook();
-        clock.tick = 100000;
-        TickWrapOffset = 0;
-        PreviousTickReading = 0;
-        InitIdleTracker();
-        StartTime = SlewReferenceTime = LastRefreshTime = clock.now;
-        LastRefreshTick = clock.tick;
-        ErrorReporter = new lmMsgErr::ErrorReporter;
-        lmMsgErr::ErrorReporter::setResponder([this](const lmMsgErr::ErrorReport& report) {
-            reports << report.routine + QStringLiteral(": ") + report.description;
-            return QString(lmMsgErr::ReportCancel);
-        });
-        InitMessageBox();
-        lmMsgErr::MessageBoxObject::setResponder(
-            [this](const lmMsgErr::MessageRequest& request, lmMsgErr::MessageOutcome& outcome) {
-                messages << request;
-                outcome.answer = lmMsgErr::AnswerCancel;
-                if (answer)
-                    answer(request, outcome);
-            });
+        NotifyIcon::setTrayProbe([this] { return trayAvailable; });
         setProcessEnd([this](int) { ++ends; });
+        start();
     }
 
     ~MainWindowFixture() {
-        window.reset();
-        lmMsgErr::MessageBoxObject::setResponder(nullptr);
-        lmMsgErr::ErrorReporter::setResponder(nullptr);
-        delete MessageBoxObject;
-        MessageBoxObject = nullptr;
-        delete ErrorReporter;
-        ErrorReporter = nullptr;
+        stop();
+        NotifyIcon::setTrayProbe(nullptr);
+    }
+
+    // A new run of the program on the same registry.
+    void restart() {
+        stop();
+        start();
     }
 
     frmMain& load() {
@@ -109,7 +92,46 @@ public:
     Answer answer;
     int ends = 0;
 
+    bool trayAvailable = true;
+
 private:
+    void start() {
+        resetGlobals();
+        InitXPLook();
+        clock.tick = 100000;
+        TickWrapOffset = 0;
+        PreviousTickReading = 0;
+        InitIdleTracker();
+        StartTime = SlewReferenceTime = LastRefreshTime = clock.now;
+        LastRefreshTick = clock.tick;
+        ErrorReporter = new lmMsgErr::ErrorReporter;
+        lmMsgErr::ErrorReporter::setResponder([this](const lmMsgErr::ErrorReport& report) {
+            reports << report.routine + QStringLiteral(": ") + report.description;
+            return QString(lmMsgErr::ReportCancel);
+        });
+        InitMessageBox();
+        lmMsgErr::MessageBoxObject::setResponder(
+            [this](const lmMsgErr::MessageRequest& request, lmMsgErr::MessageOutcome& outcome) {
+                messages << request;
+                outcome.answer = lmMsgErr::AnswerCancel;
+                if (answer)
+                    answer(request, outcome);
+            });
+        messages.clear();
+        answer = nullptr;
+        ends = 0;
+    }
+
+    void stop() {
+        window.reset();
+        lmMsgErr::MessageBoxObject::setResponder(nullptr);
+        lmMsgErr::ErrorReporter::setResponder(nullptr);
+        delete MessageBoxObject;
+        MessageBoxObject = nullptr;
+        delete ErrorReporter;
+        ErrorReporter = nullptr;
+    }
+
     static void resetGlobals() {
         for (double* c :
              {&TotalActive, &TotalIdle, &TotalTicks, &ActiveToday, &TotalToday, &ActiveThisWeek,

@@ -1,0 +1,244 @@
+#include "MainWindowFixture.h"
+
+#include "ui/NotifyIcon.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+class tst_frmMainTray : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstTip();
+    void tipAfterARefresh_data();
+    void tipAfterARefresh();
+    void noIconNoTip();
+    void hideAndShow_data();
+    void hideAndShow();
+    void doubleClickTogglesOnce();
+    void rightClickShowsThePopup();
+    void popupItemsAct();
+    void titleBarCloseHidesAndAsksNothing();
+    void windowComesBackWhenTheTrayGoes();
+    void countersAreCurrentWhenShownAgain();
+
+private:
+    QSystemTrayIcon* trayIcon() const { return m_fixture->window->findChild<QSystemTrayIcon*>(); }
+    void click(QSystemTrayIcon::ActivationReason reason) { emit trayIcon()->activated(reason); }
+    bool hiddenToTray() const { return !m_fixture->window->isVisible(); }
+    QString hideCaption() const { return m_fixture->action(QStringLiteral("mnuHide"))->text(); }
+
+    std::unique_ptr<MainWindowFixture> m_fixture;
+};
+
+void tst_frmMainTray::init() {
+    m_fixture = std::make_unique<MainWindowFixture>();
+}
+
+void tst_frmMainTray::cleanup() {
+    QVERIFY2(m_fixture->reports.isEmpty(), qPrintable(m_fixture->reports.join(u'\n')));
+    m_fixture.reset();
+}
+
+void tst_frmMainTray::firstTip() {
+    m_fixture->load();
+    QVERIFY(trayIcon()->isVisible());
+    QCOMPARE(trayIcon()->toolTip(), QStringLiteral("Active today for 0 seconds"));
+    QCOMPARE(TrayIconData.hWnd, m_fixture->window->winId());
+}
+
+void tst_frmMainTray::tipAfterARefresh_data() {
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<bool>("customRunning");
+    QTest::addColumn<bool>("onlyActive");
+    QTest::addColumn<QString>("tip");
+    // One refresh of 65 s with an input 32.5 s in: all of it active.
+    QTest::addRow("active counter") << "" << false << false << "Active today: 1 minute 5 seconds ";
+    QTest::addRow("project and active counter")
+        << "Audit" << false << false << "Audit - Active today: 1 minute 5 seconds ";
+    QTest::addRow("custom timer, all time")
+        << "" << true << false << "Running for 1 minute 5 seconds ";
+    QTest::addRow("custom timer, active time")
+        << "" << true << true << "Active for 1 minute 5 seconds ";
+    QTest::addRow("project and custom timer")
+        << "Audit" << true << false << "Audit - running for 1 minute 5 seconds ";
+    QTest::addRow("a long project name is cut to the field")
+        << "Quarterly accounts for the northern region" << false << false
+        << "Quarterly accounts for the northern region - Active today: 1 min";
+    QTest::addRow("63 characters end at their zero")
+        << "Quarterly accounts: north" + QString(2, u'x') << false << false
+        << "Quarterly accounts: northxx - Active today: 1 minute 5 seconds ";
+    QTest::addRow("64 characters fill the field")
+        << "Quarterly accounts: north" + QString(3, u'x') << false << false
+        << "Quarterly accounts: northxxx - Active today: 1 minute 5 seconds ";
+}
+
+void tst_frmMainTray::tipAfterARefresh() {
+    QFETCH(QString, project);
+    QFETCH(bool, customRunning);
+    QFETCH(bool, onlyActive);
+    QFETCH(QString, tip);
+    MainWindowFixture& f = *m_fixture;
+    SetRegSetting(QStringLiteral("ProjectName"), project);
+    SetRegBoolean(QStringLiteral("CustomOnlyActive"), onlyActive);
+    SetRegBoolean(QStringLiteral("CustomPaused"), !customRunning);
+    f.load();
+    f.refreshAfter(65000, true);
+    QCOMPARE(trayIcon()->toolTip(), tip);
+    QCOMPARE(TrayIconData.szTip.size(), TipFieldLength);
+    QCOMPARE(TrayIconData.szTip.contains(QChar(u'\0')), tip.size() < TipFieldLength);
+}
+
+void tst_frmMainTray::noIconNoTip() {
+    UseTrayIcon = false;
+    m_fixture->load();
+    m_fixture->refreshAfter(65000, true);
+    QVERIFY(!trayIcon()->isVisible());
+    QVERIFY(trayIcon()->toolTip().isEmpty());
+    // The record is kept all the same, ready for the icon to be switched on.
+    QCOMPARE(TipFieldText(TrayIconData.szTip),
+             QStringLiteral("Active today: 1 minute 5 seconds "));
+}
+
+void tst_frmMainTray::hideAndShow_data() {
+    QTest::addColumn<bool>("useTrayIcon");
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("toTray"); // hidden, rather than minimised
+    QTest::addRow("icon on") << true << true << true;
+    QTest::addRow("icon off minimises") << false << true << false;
+    QTest::addRow("no tray on the desktop minimises") << true << false << false;
+}
+
+void tst_frmMainTray::hideAndShow() {
+    QFETCH(bool, useTrayIcon);
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, toTray);
+    UseTrayIcon = useTrayIcon;
+    m_fixture->trayAvailable = trayAvailable;
+    frmMain& window = m_fixture->loadShown();
+    QCOMPARE(hideCaption(), QStringLiteral("&Hide"));
+    m_fixture->action(QStringLiteral("mnuHide"))->trigger();
+    QCOMPARE(hiddenToTray(), toTray);
+    QCOMPARE(window.isMinimized(), !toTray);
+    QCOMPARE(hideCaption(), QStringLiteral("&Show"));
+    QCOMPARE(m_fixture->action(QStringLiteral("mnuPopupHide"))->text(), QStringLiteral("&Show"));
+
+    m_fixture->action(QStringLiteral("mnuHide"))->trigger();
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    QCOMPARE(hideCaption(), QStringLiteral("&Hide"));
+    QCOMPARE(m_fixture->action(QStringLiteral("mnuPopupHide"))->text(), QStringLiteral("&Hide"));
+}
+
+void tst_frmMainTray::doubleClickTogglesOnce() {
+    frmMain& window = m_fixture->loadShown();
+    click(QSystemTrayIcon::DoubleClick);
+    QVERIFY(hiddenToTray());
+    // A second double click at once is the same click arriving twice: dropped.
+    click(QSystemTrayIcon::DoubleClick);
+    QVERIFY(hiddenToTray());
+    // Single clicks and moves do nothing.
+    QTest::qWait(50);
+    click(QSystemTrayIcon::Trigger);
+    click(QSystemTrayIcon::MiddleClick);
+    QVERIFY(hiddenToTray());
+    click(QSystemTrayIcon::DoubleClick);
+    QVERIFY(window.isVisible());
+    QCOMPARE(hideCaption(), QStringLiteral("&Hide"));
+}
+
+void tst_frmMainTray::rightClickShowsThePopup() {
+    m_fixture->loadShown();
+    QMenu* shown = nullptr;
+    int popupsWhileOpen = 0;
+    QTimer::singleShot(0, this, [&] {
+        shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // Another right click while the menu is open opens nothing more.
+        click(QSystemTrayIcon::Context);
+        popupsWhileOpen = QApplication::activePopupWidget() == shown ? 1 : 2;
+        if (shown)
+            shown->close();
+    });
+    click(QSystemTrayIcon::Context);
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), QStringLiteral("mnuPopup"));
+    QCOMPARE(popupsWhileOpen, 1);
+    QCOMPARE(shown->defaultAction(), m_fixture->action(QStringLiteral("mnuPopupHide")));
+    QStringList items;
+    for (const QAction* action : shown->actions())
+        items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+    QCOMPARE(items, (QStringList{QStringLiteral("&New Stopwatch (greyed)"), QStringLiteral("&Hide"),
+                                 QStringLiteral("&Exit")}));
+    // Once it closed, the next click is taken after the short pause.
+    QTest::qWait(50);
+    click(QSystemTrayIcon::DoubleClick);
+    QVERIFY(hiddenToTray());
+}
+
+void tst_frmMainTray::popupItemsAct() {
+    m_fixture->loadShown();
+    QTimer::singleShot(0, this, [] {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_H);
+    });
+    click(QSystemTrayIcon::Context);
+    QVERIFY(hiddenToTray());
+    QCOMPARE(m_fixture->messages.size(), 0);
+
+    // Exit from the popup asks the exit question; No keeps the program running.
+    QTest::qWait(50);
+    m_fixture->answer = [](const lmMsgErr::MessageRequest&, lmMsgErr::MessageOutcome& outcome) {
+        outcome.answer = lmMsgErr::AnswerNo;
+    };
+    QTimer::singleShot(0, this, [] {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E);
+    });
+    click(QSystemTrayIcon::Context);
+    QCOMPARE(m_fixture->messages.size(), 1);
+    QCOMPARE(m_fixture->ends, 0);
+    QVERIFY(!ShuttingDown);
+}
+
+void tst_frmMainTray::titleBarCloseHidesAndAsksNothing() {
+    frmMain& window = m_fixture->loadShown();
+    QVERIFY(window.Form_QueryUnload(frmMain::vbFormControlMenu));
+    QVERIFY(hiddenToTray());
+    QCOMPARE(m_fixture->messages.size(), 0);
+    QCOMPARE(m_fixture->ends, 0);
+    QVERIFY(!ShuttingDown);
+}
+
+void tst_frmMainTray::windowComesBackWhenTheTrayGoes() {
+    frmMain& window = m_fixture->loadShown();
+    m_fixture->action(QStringLiteral("mnuHide"))->trigger();
+    QVERIFY(hiddenToTray());
+    m_fixture->refreshAfter(1000, false);
+    QVERIFY(hiddenToTray());
+    // The tray host ends: the next refresh puts the window back within reach.
+    m_fixture->trayAvailable = false;
+    m_fixture->refreshAfter(1000, false);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMinimized());
+    QCOMPARE(hideCaption(), QStringLiteral("&Show"));
+}
+
+void tst_frmMainTray::countersAreCurrentWhenShownAgain() {
+    MainWindowFixture& f = *m_fixture;
+    f.loadShown();
+    f.action(QStringLiteral("mnuHide"))->trigger();
+    f.refreshAfter(3725000, true);
+    // Hidden, the counters are worked out for the tip but not drawn.
+    QCOMPARE(f.digits(QStringLiteral("uCountTotal")), QStringLiteral("00 00 00"));
+    QCOMPARE(f.counter(QStringLiteral("uCountTotal"))->TimeDescription(),
+             QStringLiteral("1 hour 2 minutes 5 seconds "));
+    f.action(QStringLiteral("mnuHide"))->trigger();
+    QCOMPARE(f.digits(QStringLiteral("uCountTotal")), QStringLiteral("01 02 05"));
+    QCOMPARE(f.digits(QStringLiteral("uCountActive")), QStringLiteral("01 02 05"));
+}
+
+QTEST_MAIN(tst_frmMainTray)
+#include "tst_frmMainTray.moc"
