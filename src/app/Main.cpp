@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tickwell"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tickwell"));
+    // No display name: the desktop would put it after every window's own caption, which names
+    // the program already ("Tickwell - project" would read "Tickwell - project — Tickwell").
     QApplication::setApplicationVersion(QStringLiteral(TICKWELL_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     lmMsgErr::installDialogResponders();

@@ -59,3 +59,6 @@ QString runTool(const QString& program, const QStringList& arguments, int timeou
 QString waitForWindow(const QString& title, int timeoutMs);
 // Real input through the X server: moves the pointer a little.
 void nudgeMouse();
+// Asks a window to close as a title bar's close button does (WM_DELETE_WINDOW), where no window
+// manager runs to do it; false when the display or the window cannot be reached.
+bool requestClose(const QString& windowId);
