@@ -28,10 +28,8 @@ long startProgram(const QString& file, const QString& parameters, const QString&
         return SE_ERR_FNF;
     if (!info.isFile() || !info.isExecutable())
         return SE_ERR_ACCESSDENIED;
-    const QStringList arguments =
-        parameters.isEmpty() ? QStringList() : QStringList{parameters};
-    return QProcess::startDetached(program, arguments, directory) ? ShellSuccess
-                                                                  : ERROR_BAD_FORMAT;
+    const QStringList arguments = parameters.isEmpty() ? QStringList() : QStringList{parameters};
+    return QProcess::startDetached(program, arguments, directory) ? ShellSuccess : ERROR_BAD_FORMAT;
 }
 
 } // namespace

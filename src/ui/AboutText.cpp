@@ -8,5 +8,6 @@ QString VersionText(const QString& version) {
         const QString text = parts.value(i);
         return text.isEmpty() ? QStringLiteral("0") : text;
     };
-    return QStringLiteral("Version %1.%2.%3").arg(part(0), part(1), part(parts.size() >= 4 ? 3 : 2));
+    return QStringLiteral("Version %1.%2.%3")
+        .arg(part(0), part(1), part(parts.size() >= 4 ? 3 : 2));
 }

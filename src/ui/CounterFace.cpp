@@ -37,10 +37,13 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
 }
 
 void CounterFace::setDigitText(const QString& text) {
-    if (lblCounter->text() == text)
+    const QString before = lblCounter->text();
+    if (before == text)
         return;
     lblCounter->setText(text);
-    update();
+    // Digits are all of one width: the groups move only when the text grows or shrinks.
+    if (before.size() != text.size())
+        update();
 }
 
 void CounterFace::setHeadings(const QString& headings) {

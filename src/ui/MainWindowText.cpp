@@ -50,9 +50,10 @@ QString MainCaption(const QString& projectName) {
 
 QString UserLine(const QString& userName, const QString& computerName, bool startedAtLogon,
                  const QDateTime& startTime) {
-    QString line = userName != UnknownName
-                       ? QStringLiteral("Logged in as %1 on computer %2").arg(userName, computerName)
-                       : QStringLiteral("Not logged in.  Computer name: ") + computerName;
+    QString line =
+        userName != UnknownName
+            ? QStringLiteral("Logged in as %1 on computer %2").arg(userName, computerName)
+            : QStringLiteral("Not logged in.  Computer name: ") + computerName;
     if (startedAtLogon)
         line += QStringLiteral(" at %1 on %2")
                     .arg(LongTimeText(startTime.time()),

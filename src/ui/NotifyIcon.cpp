@@ -68,4 +68,3 @@ bool NotifyIcon::TrayAvailable() {
 void NotifyIcon::setTrayProbe(std::function<bool()> probe) {
     trayProbe() = std::move(probe);
 }
-

@@ -65,8 +65,7 @@ QString CalcTimeDescription(double ticks, double& days, double& hours, double& m
     });
 }
 
-QString CounterDigitText(double days, double hours, double minutes, double seconds,
-                         bool showDays) {
+QString CounterDigitText(double days, double hours, double minutes, double seconds, bool showDays) {
     QString text;
     if (showDays)
         text = (days == 0 ? QString() : shortestText(days)) + u' ';

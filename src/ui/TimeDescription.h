@@ -16,8 +16,7 @@ QString UnitFromVal(double value, const QString& unit);
 
 // The digit groups of a counter: "1 01 01 01" with days shown (no day digits at all for 0
 // days), "25 01 01" without.
-QString CounterDigitText(double days, double hours, double minutes, double seconds,
-                         bool showDays);
+QString CounterDigitText(double days, double hours, double minutes, double seconds, bool showDays);
 
 // The unit headings above the digit groups.
 QString CounterHeadings(bool showDays);

@@ -19,7 +19,7 @@ struct NOTIFYICONDATA {
     quint32 cbSize = 88;
     quintptr hWnd = 0; // the owning window; 0 until the record is filled
     quint32 uID = 1;
-    quint32 uFlags = 7;              // message, icon and tip are valid
+    quint32 uFlags = 7; // message, icon and tip are valid
     quint32 uCallbackMessage = WM_MOUSEMOVE;
     QString szTip = QString(TipFieldLength, u' ');
 };

@@ -85,7 +85,8 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
 void frmAbout::Form_Load() {
     reported(QStringLiteral("About Form_Load&"), QStringLiteral("loading 'About' form"),
              [&](Step& step) {
-                 step([&] { lblVersion->setText(VersionText(QApplication::applicationVersion())); });
+                 step(
+                     [&] { lblVersion->setText(VersionText(QApplication::applicationVersion())); });
                  step([&] { lblTitle->setText(ProductName); });
                  step([&] { setWindowTitle(QStringLiteral("About ") + ProductName); });
              });
@@ -107,8 +108,8 @@ void frmAbout::imgLogo_DblClick() {
     reported(QStringLiteral("imgLogo_DblClick&"), QStringLiteral("trying to browse to web site"),
              [&](Step& step) {
                  step([&] {
-                     BrowseToWebSite(GetRegSetting(QStringLiteral("TickwellURL"),
-                                                   DefaultTickwellURL));
+                     BrowseToWebSite(
+                         GetRegSetting(QStringLiteral("TickwellURL"), DefaultTickwellURL));
                  });
              });
 }
@@ -117,8 +118,8 @@ void frmAbout::lblLarchmereURL_Click() {
     reported(QStringLiteral("lblLarchmereURL_Click&"),
              QStringLiteral("trying to browse to web site"), [&](Step& step) {
                  step([&] {
-                     BrowseToWebSite(GetRegSetting(QStringLiteral("LarchmereURL"),
-                                                   DefaultLarchmereURL));
+                     BrowseToWebSite(
+                         GetRegSetting(QStringLiteral("LarchmereURL"), DefaultLarchmereURL));
                  });
              });
 }

@@ -65,8 +65,8 @@ void frmMain::createControls() {
                            QStringLiteral("cmdCustomPause"));
     cmdCustomReset = named(new QPushButton(QStringLiteral("&Reset"), picButtonHolder),
                            QStringLiteral("cmdCustomReset"));
-    lblUserName = named(new QLabel(QStringLiteral("Not logged in"), this),
-                        QStringLiteral("lblUserName"));
+    lblUserName =
+        named(new QLabel(QStringLiteral("Not logged in"), this), QStringLiteral("lblUserName"));
     timRefresh = named(new QTimer(this), QStringLiteral("timRefresh"));
     timTrayStabalise = named(new QTimer(this), QStringLiteral("timTrayStabalise"));
     m_TrayIcon = new NotifyIcon(QApplication::windowIcon(), this);
@@ -134,9 +134,8 @@ void frmMain::Form_Load() {
         step([&] {
             // Until a project name of their own is stored, a start at log-on says so.
             const QString stored = GetRegSetting(QStringLiteral("ProjectName"));
-            txtProjectName->setText(stored.isEmpty() && StartedAtLogon
-                                        ? LogonProjectName(UserName)
-                                        : stored);
+            txtProjectName->setText(stored.isEmpty() && StartedAtLogon ? LogonProjectName(UserName)
+                                                                       : stored);
         });
         step([&] {
             uCountTotal->Start();
@@ -161,8 +160,7 @@ void frmMain::Form_Load() {
         step([&] { addTrayIcon(); });
         step([&] {
             // A stored interval of 0 or less would refresh without pause, or never.
-            timRefresh->setInterval(RefreshInterval > 0 ? RefreshInterval
-                                                        : DefaultRefreshInterval);
+            timRefresh->setInterval(RefreshInterval > 0 ? RefreshInterval : DefaultRefreshInterval);
             timRefresh->start();
         });
         step([&] { m_Loading = false; });
@@ -316,8 +314,8 @@ bool frmMain::txtProjectName_KeyPress(const QString& typed) {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtProjectName && event->type() == QEvent::KeyPress) {
         bool accepted = true;
-        reported(QStringLiteral("txtProjectName_KeyPress&"), QStringLiteral("processing key stroke"),
-                 [&](Step& step) {
+        reported(QStringLiteral("txtProjectName_KeyPress&"),
+                 QStringLiteral("processing key stroke"), [&](Step& step) {
                      step([&] {
                          accepted = txtProjectName_KeyPress(static_cast<QKeyEvent*>(event)->text());
                      });

@@ -99,7 +99,7 @@ private:
     RefreshCycle m_cycle{*this};
     bool m_Loading = false;
     bool m_TrayBusy = false;
-    bool m_Unloading = false;   // inside UnloadForm's close
+    bool m_Unloading = false;    // inside UnloadForm's close
     bool m_HiddenToTray = false; // hidden by HideForm rather than never shown
 
     QGroupBox* Frame1 = nullptr;

@@ -38,8 +38,7 @@ void frmMain::createMenus() {
     mnuOptions = notYet(item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options")));
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents =
-        item(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
+    mnuHelpContents = item(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
     // F1 opens the help from every window of the program.
     mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelpContents->setShortcutContext(Qt::ApplicationShortcut);

@@ -20,8 +20,7 @@ void sayHelpProblem(const QString& problem, QWidget* owner) {
 
 void ShowHelpContents(QWidget* owner) {
     if (!QFileInfo(HelpFile).isFile()) {
-        sayHelpProblem(QStringLiteral("The help page cannot be found. It should be here:"),
-                       owner);
+        sayHelpProblem(QStringLiteral("The help page cannot be found. It should be here:"), owner);
         return;
     }
     const QString address = QUrl::fromLocalFile(HelpFile).toString();

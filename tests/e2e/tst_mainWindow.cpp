@@ -35,30 +35,30 @@ quint64 idOf(const QString& text) {
 
 bool mainWindowShown(const QString& title = MainTitle) {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
-    return !runTool(QStringLiteral("xdotool"), {QStringLiteral("search"),
-                                                QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--name"), pattern})
+    return !runTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), pattern})
                 .isEmpty();
 }
 
 quint64 parentOf(quint64 window) {
     static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
-    const QString info = runTool(QStringLiteral("xwininfo"),
-                                 {QStringLiteral("-children"), QStringLiteral("-id"),
-                                  QString::number(window)});
+    const QString info =
+        runTool(QStringLiteral("xwininfo"),
+                {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)});
     return idOf(parent.match(info).captured(1));
 }
 
 // The program's window that trayer holds: the icon, embedded in the tray.
 quint64 trayIconOf(qint64 pid) {
     QSet<quint64> tray;
-    for (const QString& id : tool(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--class"),
-                                   QStringLiteral("trayer")}))
+    for (const QString& id :
+         tool(QStringLiteral("xdotool"),
+              {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")}))
         tray.insert(idOf(id));
-    for (const QString& id : tool(QStringLiteral("xdotool"), {QStringLiteral("search"),
-                                                              QStringLiteral("--pid"),
-                                                              QString::number(pid)})) {
+    for (const QString& id :
+         tool(QStringLiteral("xdotool"),
+              {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)})) {
         for (quint64 w = parentOf(idOf(id)); w != 0; w = parentOf(w)) {
             if (tray.contains(w))
                 return idOf(id);
@@ -70,9 +70,9 @@ quint64 trayIconOf(qint64 pid) {
 // A popup menu of the program on screen: a window of its own that no window manager handles,
 // other than the icon in the tray.
 bool popupShown(qint64 pid, quint64 icon) {
-    for (const QString& id : tool(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(pid)})) {
+    for (const QString& id :
+         tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), QString::number(pid)})) {
         if (idOf(id) != icon &&
             runTool(QStringLiteral("xwininfo"), {QStringLiteral("-all"), QStringLiteral("-id"), id})
                 .contains(QStringLiteral("Override Redirect State: yes")))
@@ -82,11 +82,11 @@ bool popupShown(qint64 pid, quint64 icon) {
 }
 
 void clickIcon(quint64 icon, const QStringList& click) {
-    runTool(QStringLiteral("xdotool"), QStringList{QStringLiteral("mousemove"),
-                                                   QStringLiteral("--window"),
-                                                   QString::number(icon), QStringLiteral("8"),
-                                                   QStringLiteral("8"), QStringLiteral("click")} +
-                                           click);
+    runTool(QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"),
+                        QString::number(icon), QStringLiteral("8"), QStringLiteral("8"),
+                        QStringLiteral("click")} +
+                click);
 }
 
 void doubleClickIcon(quint64 icon) {
@@ -129,9 +129,9 @@ void tst_mainWindow::iconSitsInTheTrayAndDoubleClickHidesAndShows() {
     tickwell.start();
     QVERIFY(!waitForWindow(MainTitle, 15000).isEmpty());
     quint64 icon = 0;
-    QVERIFY2(waitUntil([&] { return (icon = trayIconOf(tickwell.process().processId())) != 0; },
-                       15000),
-             "the icon is not in the tray");
+    QVERIFY2(
+        waitUntil([&] { return (icon = trayIconOf(tickwell.process().processId())) != 0; }, 15000),
+        "the icon is not in the tray");
 
     doubleClickIcon(icon);
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "still shown");
@@ -195,8 +195,8 @@ void tst_mainWindow::startsHiddenOnlyAtLogon() {
     tickwell.start(arguments);
     QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
     quint64 icon = 0;
-    QVERIFY(waitUntil([&] { return (icon = trayIconOf(tickwell.process().processId())) != 0; },
-                      15000));
+    QVERIFY(
+        waitUntil([&] { return (icon = trayIconOf(tickwell.process().processId())) != 0; }, 15000));
     QTest::qWait(500);
     QCOMPARE(mainWindowShown(title), shown);
     if (shown)

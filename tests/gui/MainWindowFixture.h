@@ -135,9 +135,8 @@ private:
     static void resetGlobals() {
         for (double* c :
              {&TotalActive, &TotalIdle, &TotalTicks, &ActiveToday, &TotalToday, &ActiveThisWeek,
-              &TotalThisWeek, &TotalCustom, &HourActiveTicks, &HourTotalTicks,
-              &HourActiveSurplus, &HourTotalSurplus, &SlewActiveTicks, &SlewIdleTicks,
-              &SlewCompensation})
+              &TotalThisWeek, &TotalCustom, &HourActiveTicks, &HourTotalTicks, &HourActiveSurplus,
+              &HourTotalSurplus, &SlewActiveTicks, &SlewIdleTicks, &SlewCompensation})
             *c = 0;
         UserActive = false;
         ShuttingDown = false;

@@ -32,9 +32,7 @@ private slots:
     void okAndEscapeUnloadIt();
 
 private:
-    QString text(const QString& label) const {
-        return m_about->findChild<QLabel*>(label)->text();
-    }
+    QString text(const QString& label) const { return m_about->findChild<QLabel*>(label)->text(); }
 
     std::unique_ptr<TempRegistry> m_registry;
     QPointer<frmAbout> m_about;
@@ -74,7 +72,8 @@ void tst_frmAbout::logoDoubleClickOpensTheProductSite_data() {
     QTest::addColumn<QString>("stored"); // empty: nothing stored
     QTest::addColumn<QString>("opened");
     QTest::addRow("default") << "" << DefaultTickwellURL;
-    QTest::addRow("stored") << "https://example.org/tw" << "https://example.org/tw";
+    QTest::addRow("stored") << "https://example.org/tw"
+                            << "https://example.org/tw";
 }
 
 void tst_frmAbout::logoDoubleClickOpensTheProductSite() {
@@ -93,7 +92,8 @@ void tst_frmAbout::makerLinkOpensTheMakerSite_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("opened");
     QTest::addRow("default") << "" << DefaultLarchmereURL;
-    QTest::addRow("stored") << "https://example.org/lm" << "https://example.org/lm";
+    QTest::addRow("stored") << "https://example.org/lm"
+                            << "https://example.org/lm";
 }
 
 void tst_frmAbout::makerLinkOpensTheMakerSite() {

@@ -40,12 +40,21 @@ void tst_frmMainCounters::storedPeriodIsShown_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("totalCaption");
     QTest::addColumn<QString>("activeCaption");
-    QTest::addRow("nothing stored") << "" << "today" << "Total time today" << "Active today";
-    QTest::addRow("this week") << "this week" << "this week" << "Total time this week"
+    QTest::addRow("nothing stored") << ""
+                                    << "today"
+                                    << "Total time today"
+                                    << "Active today";
+    QTest::addRow("this week") << "this week"
+                               << "this week"
+                               << "Total time this week"
                                << "Active this week";
-    QTest::addRow("since startup") << "since startup" << "since startup"
-                                   << "Total time since startup" << "Active since startup";
-    QTest::addRow("not an item") << "last month" << "today" << "Total time today"
+    QTest::addRow("since startup") << "since startup"
+                                   << "since startup"
+                                   << "Total time since startup"
+                                   << "Active since startup";
+    QTest::addRow("not an item") << "last month"
+                                 << "today"
+                                 << "Total time today"
                                  << "Active today";
 }
 
@@ -71,8 +80,13 @@ void tst_frmMainCounters::choosingAPeriodShowsItsCounters_data() {
     QTest::addColumn<QString>("active");
     QTest::addColumn<QString>("activeCaption");
     // Today 1 h total and 30 min active, this week 2 h and 1 h, since start-up 3 s and 2 s.
-    QTest::addRow("today") << 0 << "today" << "01 00 00" << "00 30 00" << "Active today";
-    QTest::addRow("this week") << 1 << "this week" << "02 00 00" << "01 00 00"
+    QTest::addRow("today") << 0 << "today"
+                           << "01 00 00"
+                           << "00 30 00"
+                           << "Active today";
+    QTest::addRow("this week") << 1 << "this week"
+                               << "02 00 00"
+                               << "01 00 00"
                                << "Active this week";
 }
 
@@ -111,7 +125,8 @@ void tst_frmMainCounters::choosingAPeriodShowsItsCounters() {
 void tst_frmMainCounters::chosenPeriodComesBackAfterARestart() {
     MainWindowFixture& f = *m_fixture;
     f.load();
-    f.child<QComboBox>(QStringLiteral("cboSelectTimer"))->setCurrentText(QStringLiteral("this week"));
+    f.child<QComboBox>(QStringLiteral("cboSelectTimer"))
+        ->setCurrentText(QStringLiteral("this week"));
     f.window.reset();
     f.load();
     QCOMPARE(f.child<QComboBox>(QStringLiteral("cboSelectTimer"))->currentText(),
@@ -232,15 +247,18 @@ void tst_frmMainCounters::userLine_data() {
     QTest::addColumn<QString>("storedProject"); // empty: nothing stored
     QTest::addColumn<QString>("lineStart");
     QTest::addColumn<QString>("project");
-    QTest::addRow("known user") << "alice" << false << "" << "Logged in as alice on computer desk"
+    QTest::addRow("known user") << "alice" << false << ""
+                                << "Logged in as alice on computer desk"
                                 << "";
     QTest::addRow("unknown user") << "<Unknown>" << false << ""
-                                  << "Not logged in.  Computer name: desk" << "";
-    QTest::addRow("at log-on, nothing stored")
-        << "alice" << true << "" << "Logged in as alice on computer desk at "
-        << "alice logged on";
-    QTest::addRow("at log-on, a project stored")
-        << "alice" << true << "Audit" << "Logged in as alice on computer desk at " << "Audit";
+                                  << "Not logged in.  Computer name: desk"
+                                  << "";
+    QTest::addRow("at log-on, nothing stored") << "alice" << true << ""
+                                               << "Logged in as alice on computer desk at "
+                                               << "alice logged on";
+    QTest::addRow("at log-on, a project stored") << "alice" << true << "Audit"
+                                                 << "Logged in as alice on computer desk at "
+                                                 << "Audit";
 }
 
 void tst_frmMainCounters::userLine() {

@@ -73,12 +73,12 @@ void tst_frmMainExit::exitFlow_data() {
     using namespace lmMsgErr;
     QTest::addRow("Exit, yes") << Way::Menu << true << int(AnswerYes) << true << true;
     QTest::addRow("Exit, no") << Way::Menu << true << int(AnswerNo) << true << false;
-    QTest::addRow("Exit, question closed") << Way::Menu << true << int(AnswerCancel) << true
-                                           << false;
+    QTest::addRow("Exit, question closed")
+        << Way::Menu << true << int(AnswerCancel) << true << false;
     QTest::addRow("popup Exit, yes") << Way::Popup << true << int(AnswerYes) << true << true;
     QTest::addRow("popup Exit, no") << Way::Popup << true << int(AnswerNo) << true << false;
-    QTest::addRow("title bar, icon on") << Way::TitleBar << true << int(AnswerYes) << false
-                                        << false;
+    QTest::addRow("title bar, icon on")
+        << Way::TitleBar << true << int(AnswerYes) << false << false;
     QTest::addRow("title bar, icon off, yes")
         << Way::TitleBar << false << int(AnswerYes) << true << true;
     QTest::addRow("title bar, icon off, no")
@@ -113,8 +113,9 @@ void tst_frmMainExit::exitQuestionAsksAsDesigned() {
     f.action(QStringLiteral("mnuExit"))->trigger();
     QCOMPARE(f.messages.size(), 1);
     const lmMsgErr::MessageRequest& question = f.messages.first();
-    QCOMPARE(question.prompt,
-             QStringLiteral("Closing will stop all your counters. Are you sure you want to close?"));
+    QCOMPARE(
+        question.prompt,
+        QStringLiteral("Closing will stop all your counters. Are you sure you want to close?"));
     QCOMPARE(question.buttons, 292L);
     QCOMPARE(question.title, QStringLiteral("Tickwell closing"));
     QCOMPARE(question.helpContext, -1L);

@@ -40,12 +40,17 @@ void tst_frmMainProject::cleanup() {
 void tst_frmMainProject::typedCharacters_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
-    QTest::addRow("letters and digits") << "Audit 2026" << "Audit 2026";
-    QTest::addRow("every accepted sign") << "a-b.c/d:e;f@g\\h_i~j" << "a-b.c/d:e;f@g\\h_i~j";
+    QTest::addRow("letters and digits") << "Audit 2026"
+                                        << "Audit 2026";
+    QTest::addRow("every accepted sign") << "a-b.c/d:e;f@g\\h_i~j"
+                                         << "a-b.c/d:e;f@g\\h_i~j";
     QTest::addRow("signs outside the set change nothing")
-        << "a!b\"c#d$e%f&g'h(i)j*k+l,m<n=o>p?q[r]s^t`u{v|w}x" << "abcdefghijklmnopqrstuvwx";
-    QTest::addRow("letters outside the set") << "caf\u00e9 \u00fcber" << "caf ber";
-    QTest::addRow("only refused characters") << "<>?" << "";
+        << "a!b\"c#d$e%f&g'h(i)j*k+l,m<n=o>p?q[r]s^t`u{v|w}x"
+        << "abcdefghijklmnopqrstuvwx";
+    QTest::addRow("letters outside the set") << "caf\u00e9 \u00fcber"
+                                             << "caf ber";
+    QTest::addRow("only refused characters") << "<>?"
+                                             << "";
 }
 
 void tst_frmMainProject::typedCharacters() {
@@ -77,10 +82,15 @@ void tst_frmMainProject::captionAndStoredName_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("stored");
-    QTest::addRow("a name") << "Audit" << "Tickwell - Audit" << "Audit";
-    QTest::addRow("stored without outer spaces")
-        << "  Audit 2 " << "Tickwell -   Audit 2 " << "Audit 2";
-    QTest::addRow("spaces alone store nothing") << "   " << "Tickwell -    " << "";
+    QTest::addRow("a name") << "Audit"
+                            << "Tickwell - Audit"
+                            << "Audit";
+    QTest::addRow("stored without outer spaces") << "  Audit 2 "
+                                                 << "Tickwell -   Audit 2 "
+                                                 << "Audit 2";
+    QTest::addRow("spaces alone store nothing") << "   "
+                                                << "Tickwell -    "
+                                                << "";
 }
 
 void tst_frmMainProject::captionAndStoredName() {

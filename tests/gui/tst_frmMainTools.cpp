@@ -75,30 +75,28 @@ void tst_frmMainTools::cleanup() {
 
 void tst_frmMainTools::reports_data() {
     QTest::addColumn<Program>("before");
-    QTest::addColumn<QList<int>>("answers");  // to the messages, in turn
+    QTest::addColumn<QList<int>>("answers");   // to the messages, in turn
     QTest::addColumn<Program>("fixedAtRetry"); // how the user leaves it before Retry
     QTest::addColumn<QStringList>("prompts");
     QTest::addColumn<bool>("launched");
     using namespace lmMsgErr;
     const QString missing = QStringLiteral("I can't find the reports application");
     const QString failed = QStringLiteral("There was a problem running the reports software.");
-    QTest::addRow("runs") << Program::Runnable << QList<int>{} << Program::Runnable
-                          << QStringList{} << true;
-    QTest::addRow("missing, cancelled")
-        << Program::Missing << QList<int>{AnswerCancel} << Program::Missing
-        << QStringList{missing} << false;
+    QTest::addRow("runs") << Program::Runnable << QList<int>{} << Program::Runnable << QStringList{}
+                          << true;
+    QTest::addRow("missing, cancelled") << Program::Missing << QList<int>{AnswerCancel}
+                                        << Program::Missing << QStringList{missing} << false;
     QTest::addRow("missing, retried in vain, cancelled")
         << Program::Missing << QList<int>{AnswerOK, AnswerCancel} << Program::Missing
         << QStringList{missing, missing} << false;
     QTest::addRow("missing, put back, retried")
         << Program::Missing << QList<int>{AnswerOK} << Program::Runnable << QStringList{missing}
         << true;
-    QTest::addRow("cannot run, cancelled")
-        << Program::NotRunnable << QList<int>{AnswerCancel} << Program::NotRunnable
-        << QStringList{failed} << false;
+    QTest::addRow("cannot run, cancelled") << Program::NotRunnable << QList<int>{AnswerCancel}
+                                           << Program::NotRunnable << QStringList{failed} << false;
     QTest::addRow("cannot run, mended, retried")
-        << Program::NotRunnable << QList<int>{AnswerOK} << Program::Runnable
-        << QStringList{failed} << true;
+        << Program::NotRunnable << QList<int>{AnswerOK} << Program::Runnable << QStringList{failed}
+        << true;
 }
 
 void tst_frmMainTools::reports() {
@@ -166,8 +164,8 @@ void tst_frmMainTools::help_data() {
     QTest::addColumn<QString>("problem"); // the start of the message, empty when none
     QTest::addRow("opened") << true << true << "";
     QTest::addRow("missing page") << false << true << "The help page cannot be found.";
-    QTest::addRow("nothing to open it") << true << false
-                                        << "No program on this desktop could open the help page.";
+    QTest::addRow("nothing to open it")
+        << true << false << "No program on this desktop could open the help page.";
 }
 
 void tst_frmMainTools::help() {

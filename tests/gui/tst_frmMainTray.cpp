@@ -101,8 +101,7 @@ void tst_frmMainTray::noIconNoTip() {
     QVERIFY(!trayIcon()->isVisible());
     QVERIFY(trayIcon()->toolTip().isEmpty());
     // The record is kept all the same, ready for the icon to be switched on.
-    QCOMPARE(TipFieldText(TrayIconData.szTip),
-             QStringLiteral("Active today: 1 minute 5 seconds "));
+    QCOMPARE(TipFieldText(TrayIconData.szTip), QStringLiteral("Active today: 1 minute 5 seconds "));
 }
 
 void tst_frmMainTray::hideAndShow_data() {
@@ -182,9 +181,8 @@ void tst_frmMainTray::rightClickShowsThePopup() {
 
 void tst_frmMainTray::popupItemsAct() {
     m_fixture->loadShown();
-    QTimer::singleShot(0, this, [] {
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_H);
-    });
+    QTimer::singleShot(0, this,
+                       [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_H); });
     click(QSystemTrayIcon::Context);
     QVERIFY(hiddenToTray());
     QCOMPARE(m_fixture->messages.size(), 0);
@@ -194,9 +192,8 @@ void tst_frmMainTray::popupItemsAct() {
     m_fixture->answer = [](const lmMsgErr::MessageRequest&, lmMsgErr::MessageOutcome& outcome) {
         outcome.answer = lmMsgErr::AnswerNo;
     };
-    QTimer::singleShot(0, this, [] {
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E);
-    });
+    QTimer::singleShot(0, this,
+                       [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E); });
     click(QSystemTrayIcon::Context);
     QCOMPARE(m_fixture->messages.size(), 1);
     QCOMPARE(m_fixture->ends, 0);

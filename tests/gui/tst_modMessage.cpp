@@ -48,9 +48,12 @@ void tst_modMessage::cleanup() {
 void tst_modMessage::titles_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("no title stands for the application") << "~NoTitle~" << "Tickwell";
-    QTest::addRow("a title of its own") << "Confirm shutdown" << "Confirm shutdown";
-    QTest::addRow("only the exact word") << "~notitle~" << "~notitle~";
+    QTest::addRow("no title stands for the application") << "~NoTitle~"
+                                                         << "Tickwell";
+    QTest::addRow("a title of its own") << "Confirm shutdown"
+                                        << "Confirm shutdown";
+    QTest::addRow("only the exact word") << "~notitle~"
+                                         << "~notitle~";
 }
 
 void tst_modMessage::titles() {
@@ -88,9 +91,9 @@ void tst_modMessage::objectIsPreparedWhenMissing() {
     delete ::MessageBoxObject;
     ::MessageBoxObject = nullptr;
     QWidget* owner = nullptr;
-    QCOMPARE(MsgBox(QStringLiteral("Hello"), 4, QStringLiteral("t"), QString(), 0, QString(),
-                    owner),
-             int(AnswerYes));
+    QCOMPARE(
+        MsgBox(QStringLiteral("Hello"), 4, QStringLiteral("t"), QString(), 0, QString(), owner),
+        int(AnswerYes));
     QVERIFY(::MessageBoxObject);
     QCOMPARE(::MessageBoxObject->StyleOption(), 2L);
     QCOMPARE(::MessageBoxObject->RegistryRoot(), REG_APPROOT);

@@ -51,10 +51,10 @@ void tst_shellExecute::programs_data() {
     QTest::addColumn<bool>("executable");
     QTest::addColumn<long>("result");
     QTest::addRow("missing") << "tickwellreports" << QByteArray() << false << SE_ERR_FNF;
-    QTest::addRow("may not be run") << "tickwellreports" << QByteArray("#!/bin/sh\n") << false
-                                    << SE_ERR_ACCESSDENIED;
-    QTest::addRow("cannot be started") << "tickwellreports" << QByteArray("\x7f\x45LF garbage")
-                                       << true << ERROR_BAD_FORMAT;
+    QTest::addRow("may not be run")
+        << "tickwellreports" << QByteArray("#!/bin/sh\n") << false << SE_ERR_ACCESSDENIED;
+    QTest::addRow("cannot be started")
+        << "tickwellreports" << QByteArray("\x7f\x45LF garbage") << true << ERROR_BAD_FORMAT;
     QTest::addRow("starts") << "tickwellreports" << QByteArray("#!/bin/sh\nexit 0\n") << true
                             << ShellSuccess;
     QTest::addRow("found on the PATH") << "true" << QByteArray() << false << ShellSuccess;

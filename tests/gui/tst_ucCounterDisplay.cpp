@@ -55,18 +55,20 @@ void tst_ucCounterDisplay::display_data() {
     QTest::addColumn<int>("partitions");
     const QString withDays = QStringLiteral("day      hour     min     sec");
     const QString hours = QStringLiteral("hour     min     sec");
-    QTest::addRow("nothing") << 0.0 << false << "00 00 00" << "0 seconds" << hours << 2;
-    QTest::addRow("nothing with days")
-        << 0.0 << true << " 00 00 00" << "0 seconds" << withDays << 3;
-    QTest::addRow("an hour and a bit")
-        << 3725000.0 << false << "01 02 05" << "1 hour 2 minutes 5 seconds " << hours << 2;
+    QTest::addRow("nothing") << 0.0 << false << "00 00 00"
+                             << "0 seconds" << hours << 2;
+    QTest::addRow("nothing with days") << 0.0 << true << " 00 00 00"
+                                       << "0 seconds" << withDays << 3;
+    QTest::addRow("an hour and a bit") << 3725000.0 << false << "01 02 05"
+                                       << "1 hour 2 minutes 5 seconds " << hours << 2;
     QTest::addRow("a day with days") << 90061000.0 << true << "1 01 01 01"
                                      << "1 day 1 hour 1 minute 1 second " << withDays << 3;
-    QTest::addRow("a day without days")
-        << 90061000.0 << false << "25 01 01" << "25 hours 1 minute 1 second " << hours << 2;
-    QTest::addRow("100 hours") << 360000000.0 << false << "100 00 00" << "100 hours " << hours
-                               << 2;
-    QTest::addRow("1.5 s shows 2") << 1500.0 << false << "00 00 02" << "2 seconds " << hours << 2;
+    QTest::addRow("a day without days") << 90061000.0 << false << "25 01 01"
+                                        << "25 hours 1 minute 1 second " << hours << 2;
+    QTest::addRow("100 hours") << 360000000.0 << false << "100 00 00"
+                               << "100 hours " << hours << 2;
+    QTest::addRow("1.5 s shows 2") << 1500.0 << false << "00 00 02"
+                                   << "2 seconds " << hours << 2;
 }
 
 void tst_ucCounterDisplay::display() {

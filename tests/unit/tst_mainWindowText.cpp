@@ -29,20 +29,27 @@ void tst_mainWindowText::periods_data() {
     QTest::addColumn<double*>("active");
     QTest::addColumn<QString>("totalCaption");
     QTest::addColumn<QString>("activeCaption");
-    QTest::addRow("today") << "today" << "today" << &TotalToday << &ActiveToday
-                           << "Total time today" << "Active today";
-    QTest::addRow("this week") << "this week" << "this week" << &TotalThisWeek << &ActiveThisWeek
-                               << "Total time this week" << "Active this week";
-    QTest::addRow("since startup") << "since startup" << "since startup" << &TotalTicks
-                                   << &TotalActive << "Total time since startup"
-                                   << "Active since startup";
-    QTest::addRow("unknown text is today") << "yesterday" << "today" << &TotalToday
-                                           << &ActiveToday << "Total time today"
-                                           << "Active today";
-    QTest::addRow("case matters") << "This Week" << "today" << &TotalToday << &ActiveToday
-                                  << "Total time today" << "Active today";
-    QTest::addRow("empty is today") << "" << "today" << &TotalToday << &ActiveToday
-                                    << "Total time today" << "Active today";
+    QTest::addRow("today") << "today"
+                           << "today" << &TotalToday << &ActiveToday << "Total time today"
+                           << "Active today";
+    QTest::addRow("this week") << "this week"
+                               << "this week" << &TotalThisWeek << &ActiveThisWeek
+                               << "Total time this week"
+                               << "Active this week";
+    QTest::addRow("since startup")
+        << "since startup"
+        << "since startup" << &TotalTicks << &TotalActive << "Total time since startup"
+        << "Active since startup";
+    QTest::addRow("unknown text is today")
+        << "yesterday"
+        << "today" << &TotalToday << &ActiveToday << "Total time today"
+        << "Active today";
+    QTest::addRow("case matters") << "This Week"
+                                  << "today" << &TotalToday << &ActiveToday << "Total time today"
+                                  << "Active today";
+    QTest::addRow("empty is today") << ""
+                                    << "today" << &TotalToday << &ActiveToday << "Total time today"
+                                    << "Active today";
 }
 
 void tst_mainWindowText::periods() {
@@ -106,9 +113,12 @@ void tst_mainWindowText::projectNameKeys() {
 void tst_mainWindowText::caption_data() {
     QTest::addColumn<QString>("projectName");
     QTest::addColumn<QString>("caption");
-    QTest::addRow("empty") << "" << "Tickwell";
-    QTest::addRow("name") << "Annual report" << "Tickwell - Annual report";
-    QTest::addRow("spaces as typed") << " x " << "Tickwell -  x ";
+    QTest::addRow("empty") << ""
+                           << "Tickwell";
+    QTest::addRow("name") << "Annual report"
+                          << "Tickwell - Annual report";
+    QTest::addRow("spaces as typed") << " x "
+                                     << "Tickwell -  x ";
 }
 
 void tst_mainWindowText::caption() {
@@ -122,8 +132,7 @@ void tst_mainWindowText::userLine_data() {
     QTest::addColumn<bool>("atLogon");
     QTest::addColumn<QString>("start");
     QTest::addRow("known user") << "alice" << false << "Logged in as alice on computer desk";
-    QTest::addRow("unknown user") << "<Unknown>" << false
-                                  << "Not logged in.  Computer name: desk";
+    QTest::addRow("unknown user") << "<Unknown>" << false << "Not logged in.  Computer name: desk";
     QTest::addRow("known user at log-on")
         << "alice" << true << "Logged in as alice on computer desk at ";
     QTest::addRow("unknown user at log-on")
@@ -142,7 +151,8 @@ void tst_mainWindowText::userLine() {
         return;
     }
     const QString date = QLocale::system().toString(startTime.date(), QLocale::ShortFormat);
-    QCOMPARE(line.mid(start.size()), LongTimeText(startTime.time()) + QStringLiteral(" on ") + date);
+    QCOMPARE(line.mid(start.size()),
+             LongTimeText(startTime.time()) + QStringLiteral(" on ") + date);
 }
 
 void tst_mainWindowText::longTimeHasSecondsAndNoZone() {
@@ -168,11 +178,16 @@ void tst_mainWindowText::reportsDetails() {
 void tst_mainWindowText::version_data() {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("text");
-    QTest::addRow("four parts skip the third") << "1.2.0.4" << "Version 1.2.4";
-    QTest::addRow("three parts as they stand") << "1.0.3" << "Version 1.0.3";
-    QTest::addRow("two parts") << "2.1" << "Version 2.1.0";
-    QTest::addRow("empty") << "" << "Version 0.0.0";
-    QTest::addRow("five parts take the fourth") << "3.1.0.7.9" << "Version 3.1.7";
+    QTest::addRow("four parts skip the third") << "1.2.0.4"
+                                               << "Version 1.2.4";
+    QTest::addRow("three parts as they stand") << "1.0.3"
+                                               << "Version 1.0.3";
+    QTest::addRow("two parts") << "2.1"
+                               << "Version 2.1.0";
+    QTest::addRow("empty") << ""
+                           << "Version 0.0.0";
+    QTest::addRow("five parts take the fourth") << "3.1.0.7.9"
+                                                << "Version 3.1.7";
 }
 
 void tst_mainWindowText::version() {

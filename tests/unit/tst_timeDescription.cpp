@@ -29,16 +29,17 @@ void tst_timeDescription::description_data() {
         << 90061000.0 << true << "1 day 1 hour 1 minute 1 second " << QList<double>{1, 1, 1, 1};
     QTest::addRow("a day folded into hours")
         << 90061000.0 << false << "25 hours 1 minute 1 second " << QList<double>{25, 1, 1};
-    QTest::addRow("zero parts left out") << 60000.0 << false << "1 minute " << QList<double>{0, 1, 0};
+    QTest::addRow("zero parts left out")
+        << 60000.0 << false << "1 minute " << QList<double>{0, 1, 0};
     QTest::addRow("zero parts left out with days")
         << 172800000.0 << true << "2 days " << QList<double>{2, 0, 0, 0};
     QTest::addRow("400 ms is no second") << 400.0 << false << "0 seconds" << QList<double>{0, 0, 0};
     QTest::addRow("half a second goes to even 0")
         << 500.0 << false << "0 seconds" << QList<double>{0, 0, 0};
-    QTest::addRow("1.5 s goes to even 2") << 1500.0 << false << "2 seconds "
-                                           << QList<double>{0, 0, 2};
-    QTest::addRow("2.5 s goes to even 2") << 2500.0 << false << "2 seconds "
-                                           << QList<double>{0, 0, 2};
+    QTest::addRow("1.5 s goes to even 2")
+        << 1500.0 << false << "2 seconds " << QList<double>{0, 0, 2};
+    QTest::addRow("2.5 s goes to even 2")
+        << 2500.0 << false << "2 seconds " << QList<double>{0, 0, 2};
     QTest::addRow("100 hours") << 360000000.0 << false << "100 hours " << QList<double>{100, 0, 0};
     QTest::addRow("a million hours, not in exponent form")
         << 3600000000000.0 << false << "1000000 hours " << QList<double>{1000000, 0, 0};
@@ -87,8 +88,8 @@ void tst_timeDescription::digitText_data() {
     QTest::addColumn<bool>("showDays");
     QTest::addColumn<QString>("text");
     QTest::addRow("nothing") << QList<double>{0, 0, 0, 0} << false << "00 00 00";
-    QTest::addRow("nothing with days, no day digits") << QList<double>{0, 0, 0, 0} << true
-                                                      << " 00 00 00";
+    QTest::addRow("nothing with days, no day digits")
+        << QList<double>{0, 0, 0, 0} << true << " 00 00 00";
     QTest::addRow("hour minutes seconds") << QList<double>{0, 1, 2, 5} << false << "01 02 05";
     QTest::addRow("a day") << QList<double>{1, 1, 1, 1} << true << "1 01 01 01";
     QTest::addRow("hundreds of days") << QList<double>{365, 23, 59, 59} << true << "365 23 59 59";

@@ -18,18 +18,20 @@ void tst_trayTip::tipText_data() {
     QTest::addColumn<QString>("projectName");
     QTest::addColumn<QString>("tip");
     // The custom timer shows 2 minutes; the active counter "Active today" 1 hour.
-    QTest::addRow("active counter") << false << false << "" << "Active today: 1 hour ";
-    QTest::addRow("custom, all time, first letter raised")
-        << true << false << "" << "Running for 2 minutes ";
-    QTest::addRow("custom, active time only") << true << true << "" << "Active for 2 minutes ";
-    QTest::addRow("project and custom running")
-        << true << false << "Report" << "Report - running for 2 minutes ";
-    QTest::addRow("project and active only custom")
-        << true << true << "Report" << "Report - active for 2 minutes ";
-    QTest::addRow("project and active counter")
-        << false << false << "Report" << "Report - Active today: 1 hour ";
-    QTest::addRow("a paused custom timer is not shown")
-        << false << true << "" << "Active today: 1 hour ";
+    QTest::addRow("active counter") << false << false << ""
+                                    << "Active today: 1 hour ";
+    QTest::addRow("custom, all time, first letter raised") << true << false << ""
+                                                           << "Running for 2 minutes ";
+    QTest::addRow("custom, active time only") << true << true << ""
+                                              << "Active for 2 minutes ";
+    QTest::addRow("project and custom running") << true << false << "Report"
+                                                << "Report - running for 2 minutes ";
+    QTest::addRow("project and active only custom") << true << true << "Report"
+                                                    << "Report - active for 2 minutes ";
+    QTest::addRow("project and active counter") << false << false << "Report"
+                                                << "Report - Active today: 1 hour ";
+    QTest::addRow("a paused custom timer is not shown") << false << true << ""
+                                                        << "Active today: 1 hour ";
 }
 
 void tst_trayTip::tipText() {
