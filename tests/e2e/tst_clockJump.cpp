@@ -7,12 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QMap<QString, QString> QuickSettings{
-    {u"IdlePeriod"_s, u"1500"_s},
-    {u"RefreshInterval"_s, u"200"_s},
-    {u"SaveInterval"_s, u"100000"_s},
-};
-
 const QString WarningTitle = u"Clock has changed"_s;
 
 // Waits for a refresh that finds the clocks apart; its values, or nothing.

@@ -9,12 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QMap<QString, QString> QuickSettings{
-    {u"IdlePeriod"_s, u"1500"_s},
-    {u"RefreshInterval"_s, u"200"_s},
-    {u"SaveInterval"_s, u"100000"_s},
-};
-
 // The counters since start-up hold days, far more than a test runs.
 const QMap<QString, QString> SavedCounters{
     {u"TotalActive"_s, u"900000000"_s}, {u"TotalTicks"_s, u"900000000"_s},
@@ -26,24 +20,6 @@ const QMap<QString, QString> SavedCounters{
 // What a refresh holds beyond what this run has counted: the part that came from the last run.
 double carried(const QMap<QString, double>& refresh, const QString& counter, const QString& own) {
     return refresh.value(counter) - refresh.value(own);
-}
-
-void giveInputFor(int ms) {
-    for (int waited = 0; waited < ms; waited += 150) {
-        nudgeMouse();
-        QTest::qWait(150);
-    }
-}
-
-QMap<QString, double> lastRefresh(const TickwellProcess& tickwell) {
-    QMap<QString, double> values;
-    const QStringList refreshes = tickwell.traceLines().filter(QRegularExpression(u"^refresh "_s));
-    if (refreshes.isEmpty())
-        return values;
-    static const QRegularExpression pair(u"(\\w+)=(-?[0-9.]+)"_s);
-    for (const QRegularExpressionMatch& m : pair.globalMatch(refreshes.last()))
-        values[m.captured(1)] = m.captured(2).toDouble();
-    return values;
 }
 
 } // namespace
@@ -139,7 +115,7 @@ void tst_savedCounters::endingSignalsLoseNothing() {
     QVERIFY(first.waitForExit(10000));
     QCOMPARE(first.process().exitCode(), 0);
 
-    const QMap<QString, double> last = lastRefresh(first);
+    const QMap<QString, double> last = first.lastRefresh();
     const QMap<QString, QString> saved = home.hiveSection(u"Timers"_s);
     QVERIFY(last.value(u"TotalActive"_s) > 0);
     for (const QString& name :
@@ -156,7 +132,7 @@ void tst_savedCounters::endingSignalsLoseNothing() {
     QCOMPARE(carried(refresh, u"ActiveToday"_s, u"TotalActive"_s), last.value(u"ActiveToday"_s));
     ::kill(static_cast<pid_t>(sameDay.process().processId()), SIGTERM);
     QVERIFY(sameDay.waitForExit(10000));
-    const QMap<QString, double> afterSameDay = lastRefresh(sameDay);
+    const QMap<QString, double> afterSameDay = sameDay.lastRefresh();
 
     TickwellProcess nextDay(home);
     nextDay.process().setProcessEnvironment(
@@ -203,7 +179,7 @@ void tst_savedCounters::killLosesAtMostTheSaveInterval() {
     QVERIFY(tickwell.waitForExit(10000));
     QCOMPARE(tickwell.process().exitStatus(), QProcess::CrashExit);
 
-    const QMap<QString, double> last = lastRefresh(tickwell);
+    const QMap<QString, double> last = tickwell.lastRefresh();
     const QMap<QString, QString> saved = home.hiveSection(u"Timers"_s);
     for (const QString& name : {u"TotalTicks"_s, u"TotalToday"_s, u"ActiveToday"_s}) {
         const double savedMs = saved.value(name).toDouble();

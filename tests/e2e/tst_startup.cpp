@@ -7,25 +7,6 @@
 
 #include <csignal>
 
-namespace {
-
-// Quick refreshes and a short idle period, so that a test sees both states in seconds; no
-// periodic save during a test.
-const QMap<QString, QString> QuickSettings{
-    {QStringLiteral("IdlePeriod"), QStringLiteral("1500")},
-    {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
-    {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
-};
-
-void giveInputFor(int ms) {
-    for (int waited = 0; waited < ms; waited += 150) {
-        nudgeMouse();
-        QTest::qWait(150);
-    }
-}
-
-} // namespace
-
 class tst_startup : public QObject {
     Q_OBJECT
 private slots:

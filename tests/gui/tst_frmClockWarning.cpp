@@ -3,7 +3,6 @@
 
 #include "app/AppError.h"
 #include "app/Counters.h"
-#include "timing/RefreshCycle.h"
 #include "timing/frmClockWarning.h"
 #include "timing/modIdle.h"
 
@@ -14,21 +13,10 @@
 namespace {
 
 // The main window as the warning sees it: only its counters matter.
-class FakeHost : public RefreshView {
+class FakeHost : public SilentView {
 public:
     int refreshes = 0;
-    bool CustomTimerEnabled() override { return false; }
-    bool CustomOnlyActive() override { return false; }
-    bool CustomPaused() override { return true; }
-    void StartActiveCounter() override {}
-    void PauseActiveCounter() override {}
-    void StartCustomCounter() override {}
-    void PauseCustomCounter() override {}
-    void ShowClockWarning() override {}
-    void Beep() override {}
-    void ProcessStopwatches(double, double) override {}
     void RefreshCounters() override { ++refreshes; }
-    void MakeTip() override {}
 };
 
 QString labelText(const QWidget* form, const char* name) {

@@ -27,6 +27,14 @@ QString unescaped(const QString& quoted) {
     return text;
 }
 
+QMap<QString, double> refreshValues(const QString& line) {
+    QMap<QString, double> values;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
+    for (const QRegularExpressionMatch& m : pair.globalMatch(line))
+        values[m.captured(1)] = m.captured(2).toDouble();
+    return values;
+}
+
 void pause(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -173,11 +181,15 @@ QMap<QString, double> TickwellProcess::nextRefresh(int timeoutMs) {
             return true;
         },
         timeoutMs);
-    QMap<QString, double> values;
-    static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
-    for (const QRegularExpressionMatch& m : pair.globalMatch(found))
-        values[m.captured(1)] = m.captured(2).toDouble();
-    return values;
+    return refreshValues(found);
+}
+
+QMap<QString, double> TickwellProcess::lastRefresh() const {
+    for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line) {
+        if (line->startsWith(QLatin1String("refresh ")))
+            return refreshValues(*line);
+    }
+    return {};
 }
 
 bool TickwellProcess::waitForExit(int timeoutMs) {
@@ -216,4 +228,11 @@ void nudgeMouse() {
     step = (step + 1) % 20;
     runTool(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(300 + step * 5), QString::number(300)});
+}
+
+void giveInputFor(int ms) {
+    for (int waited = 0; waited < ms; waited += 150) {
+        nudgeMouse();
+        pause(150);
+    }
 }

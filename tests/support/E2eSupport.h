@@ -8,6 +8,14 @@
 
 #include <functional>
 
+// Quick refreshes and a short idle period, so that a test sees both states in seconds; no
+// periodic save during a test.
+inline const QMap<QString, QString> QuickSettings{
+    {QStringLiteral("IdlePeriod"), QStringLiteral("1500")},
+    {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
+    {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
+};
+
 // A home of its own for one run of the real program: configuration, data, state and runtime
 // folders inside a temporary folder, so that nothing touches the user's files.
 class E2eHome {
@@ -42,6 +50,8 @@ public:
     bool waitForTrace(const std::function<bool(const QString&)>& predicate, int timeoutMs);
     // Waits for a refresh that comes after the call and returns its named values.
     QMap<QString, double> nextRefresh(int timeoutMs = 5000);
+    // The named values of the latest refresh read so far; empty before the first.
+    QMap<QString, double> lastRefresh() const;
     QStringList traceLines() const { return m_lines; }
     // What the program printed besides its trace.
     QStringList otherLines() const { return m_otherLines; }
@@ -63,3 +73,5 @@ QString runTool(const QString& program, const QStringList& arguments, int timeou
 QString waitForWindow(const QString& title, int timeoutMs);
 // Real input through the X server: moves the pointer a little.
 void nudgeMouse();
+// Keeps nudging the pointer for about ms milliseconds.
+void giveInputFor(int ms);
