@@ -116,10 +116,8 @@ void RefreshCycle::RecalcTimes() {
             I = split.idle;
             T = A + I;
         });
-        step([&] {
-            if (SlewClock)
-                CompareClocks(A, I, static_cast<double>(wallMsSinceReference));
-        });
+        if (SlewClock)
+            CompareClocks(step, A, I, static_cast<double>(wallMsSinceReference));
         step([&] {
             SlewCompensation += T - A - I;
             T = A + I;
@@ -135,19 +133,7 @@ void RefreshCycle::RecalcTimes() {
             SlewActiveTicks += A;
             SlewIdleTicks += I;
         });
-        step([&] {
-            // The refresh that crosses a boundary counts in the old day and week, which are
-            // cleared only after it, but in the new hour.
-            if (!IsNewHour(now))
-                return;
-            SaveState(true, true);
-            ResetHourTotals(now);
-            if (IsNewDay(now)) {
-                ResetDayTotals();
-                if (IsNewWeek(now))
-                    ResetWeekTotals();
-            }
-        });
+        RollOver(step, now);
         step([&] { AddToHour(HourActiveTicks, A, HourActiveSurplus); });
         step([&] { AddToHour(HourTotalTicks, T, HourTotalSurplus); });
         step([&] { LastRefreshTick = nowTick; });
@@ -167,21 +153,50 @@ void RefreshCycle::RecalcTimes() {
     RecalcBusy = false;
 }
 
-void RefreshCycle::CompareClocks(double& active, double& idle, double wallMs) {
-    const double tickMs = TotalTicks + active + idle;
-    const auto difference = ClockDifference(tickMs, wallMs);
-    if (std::abs(difference) < 900) {
-        SlewTicks(difference, active, idle);
-    } else if (LastClockDifference == 0) {
-        try {
-            m_view.ShowClockWarning();
-        } catch (const AppError& e) {
-            if (!isBlockedWindowError(e))
-                throw;
-            m_view.Beep();
-        }
+// Each statement is a step of its own, so that an error ignored in one still lets the others
+// run: a warning that cannot be shown must still note the difference, or it would be tried
+// again at every refresh.
+void RefreshCycle::CompareClocks(Step& step, double& active, double& idle, double wallMs) {
+    qint32 difference = 0;
+    step([&] { difference = ClockDifference(TotalTicks + active + idle, wallMs); });
+    step([&] {
+        if (std::abs(difference) < 900)
+            SlewTicks(difference, active, idle);
+    });
+    step([&] {
+        if (std::abs(difference) >= 900 && LastClockDifference == 0)
+            ShowClockWarning();
+    });
+    step([&] { LastClockDifference = difference; });
+}
+
+void RefreshCycle::ShowClockWarning() {
+    try {
+        m_view.ShowClockWarning();
+    } catch (const AppError& e) {
+        if (!isBlockedWindowError(e))
+            throw;
+        m_view.Beep();
     }
-    LastClockDifference = difference;
+}
+
+// The refresh that crosses a boundary counts in the old day and week, which are cleared only
+// after it, but in the new hour. A new week is looked for only on a new day, and a new day
+// only on a new hour.
+void RefreshCycle::RollOver(Step& step, const QDateTime& now) {
+    bool newHour = false;
+    step([&] { newHour = IsNewHour(now); });
+    if (!newHour)
+        return;
+    step([&] { SaveState(true, true); });
+    step([&] { ResetHourTotals(now); });
+    step([&] {
+        if (!IsNewDay(now))
+            return;
+        ResetDayTotals();
+        if (IsNewWeek(now))
+            ResetWeekTotals();
+    });
 }
 
 void RefreshCycle::ShowCounterStates() {

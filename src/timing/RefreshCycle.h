@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QtGlobal>
+
+class Step;
 
 // What the refresh cycle asks of the window that hosts it: the custom timer's state, the
 // counter lights, the clock warning, the stopwatches, the counters on screen and the tip.
@@ -58,7 +61,9 @@ public:
     qint32 LastClockDifference = 0; // seconds, as found by the previous refresh
 
 private:
-    void CompareClocks(double& active, double& idle, double wallMs);
+    void CompareClocks(Step& step, double& active, double& idle, double wallMs);
+    void ShowClockWarning();
+    void RollOver(Step& step, const QDateTime& now);
     void ShowCounterStates();
 
     RefreshView& m_view;

@@ -379,8 +379,11 @@ void tst_refreshCycle::errorAnswers_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<double>("totalTicks");
     QTest::addColumn<bool>("refreshed");
-    QTest::addRow("ignore goes on") << "5" << 1000.0 << true;
-    QTest::addRow("cancel leaves the routine") << "2" << 1000.0 << false;
+    QTest::addColumn<int>("warnings");
+    // Ignored, the warning that failed still notes the difference and is not tried again;
+    // left, the routine notes nothing and the next refresh warns.
+    QTest::addRow("ignore goes on") << "5" << 1000.0 << true << 1;
+    QTest::addRow("cancel leaves the routine") << "2" << 1000.0 << false << 2;
 }
 
 // An error in a step is reported with the routine's name; the cycle stays usable whatever the
@@ -389,6 +392,7 @@ void tst_refreshCycle::errorAnswers() {
     QFETCH(QString, answer);
     QFETCH(double, totalTicks);
     QFETCH(bool, refreshed);
+    QFETCH(int, warnings);
     FakeView view;
     view.clockWarningError = 5;
     RefreshCycle cycle(view);
@@ -405,6 +409,8 @@ void tst_refreshCycle::errorAnswers() {
     m_clock->advance(1000);
     cycle.RecalcTimes();
     QCOMPARE(TotalTicks, 2000.0);
+    QCOMPARE(view.clockWarnings, warnings);
+    QCOMPARE(cycle.LastClockDifference, 3600);
 }
 
 void tst_refreshCycle::boundaries_data() {
