@@ -94,6 +94,8 @@ private slots:
     void restartAfterALargeDifference();
 
 private:
+    // A new hour saves the counters; they go to a folder of the test's own.
+    std::unique_ptr<TempRegistry> m_registry;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<lmMsgErr::ErrorReporter> m_reporter;
     QStringList m_reports;
@@ -101,6 +103,7 @@ private:
 };
 
 void tst_refreshCycle::init() {
+    m_registry = std::make_unique<TempRegistry>();
     m_clock = std::make_unique<FakeClock>();
     m_clock->tick = 100000;
     m_clock->lastInput = 0;
@@ -127,6 +130,7 @@ void tst_refreshCycle::cleanup() {
     lmMsgErr::ErrorReporter::setResponder(nullptr);
     m_reporter.reset();
     m_clock.reset();
+    m_registry.reset();
 }
 
 void tst_refreshCycle::splitInterval_data() {
@@ -436,7 +440,6 @@ void tst_refreshCycle::boundaries() {
     QFETCH(bool, saved);
     QFETCH(bool, dayCleared);
     QFETCH(bool, weekCleared);
-    TempRegistry registry;
     FirstDayOfWeek = 2;
     m_clock->now = previous;
     StartTime = SlewReferenceTime = LastRefreshTime = previous;
