@@ -72,6 +72,8 @@ private slots:
     void cleanup();
     void splitInterval_data();
     void splitInterval();
+    void clockDifference_data();
+    void clockDifference();
     void countersGrowByTheParts();
     void idleUserWithoutInputCountsIdle();
     void longGapAfterActivity();
@@ -176,6 +178,28 @@ void tst_refreshCycle::splitInterval() {
     QCOMPARE(split.idle, idle);
     QCOMPARE(userActive, activeAfter);
     QCOMPARE(split.active + split.idle, now - lastRefresh);
+}
+
+void tst_refreshCycle::clockDifference_data() {
+    QTest::addColumn<double>("tickMs");
+    QTest::addColumn<double>("wallMs");
+    QTest::addColumn<qint32>("seconds");
+    QTest::addRow("in step") << 61000.0 << 61000.0 << 0;
+    QTest::addRow("tick ahead by less than a second") << 61999.0 << 61000.0 << 0;
+    QTest::addRow("wall ahead by less than a second") << 61000.0 << 61999.0 << 0;
+    QTest::addRow("tick ahead a second") << 62000.0 << 61000.0 << 1;
+    QTest::addRow("wall ahead 899.999 s") << 1000.0 << 900999.0 << -899;
+    QTest::addRow("wall ahead 900 s and a little") << 1000.0 << 901005.0 << -900;
+    QTest::addRow("wall put back 900 s") << 901000.0 << 1000.0 << 900;
+    QTest::addRow("wall put a thousand years on") << 1000.0 << 3.2e13 << qint32(INT32_MIN);
+    QTest::addRow("wall put a thousand years back") << 3.2e13 << 1000.0 << qint32(INT32_MAX);
+}
+
+void tst_refreshCycle::clockDifference() {
+    QFETCH(double, tickMs);
+    QFETCH(double, wallMs);
+    QFETCH(qint32, seconds);
+    QCOMPARE(ClockDifference(tickMs, wallMs), seconds);
 }
 
 void tst_refreshCycle::countersGrowByTheParts() {
