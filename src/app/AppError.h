@@ -19,6 +19,7 @@ enum : long {
     ErrOverflow = 6,
     ErrTypeMismatch = 13,
     ErrInternal = 51,
+    ErrPathAccess = 75, // a file or folder that cannot be read, written or made
 };
 
 [[noreturn]] void raiseError(long number, const QString& description, const QString& source = {});
