@@ -3,12 +3,11 @@
 #include "AppGlobals.h"
 #include "data/frmSelectData.h"
 #include "data/modDataPath.h"
+#include "msglib/MessageBoxObject.h"
+#include "ui/MsgBoxStyle.h"
 #include "ui/modMessage.h"
 
 namespace {
-
-constexpr long vbYesNoQuestion = 36;
-constexpr int vbYes = 6;
 
 bool confirmShutdown() {
     QWidget* owner = nullptr;
@@ -16,8 +15,8 @@ bool confirmShutdown() {
                       QStringLiteral(" needs a data file to operate. Are you sure you want to "
                                      "close ") +
                       ProductName + u'?',
-                  vbYesNoQuestion, QStringLiteral("Confirm shutdown"), QString(), 0, QString(),
-                  owner) == vbYes;
+                  vbYesNo + vbQuestion, QStringLiteral("Confirm shutdown"), QString(), 0, QString(),
+                  owner) == lmMsgErr::AnswerYes;
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "modDataTemplate.h"
 #include "modFileUtils.h"
 #include "modSpecialFolders.h"
+#include "msglib/MessageBoxObject.h"
 #include "settings/modRegistry.h"
+#include "ui/MsgBoxStyle.h"
 #include "ui/modMessage.h"
 
 #include <QApplication>
@@ -18,17 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The system's message box numbering.
-constexpr long vbOKOnly = 0;
-constexpr long vbOKCancel = 1;
-constexpr long vbYesNo = 4;
-constexpr long vbCritical = 16;
-constexpr long vbQuestion = 32;
-constexpr long vbExclamation = 48;
-constexpr long vbDefaultButton2 = 256;
-constexpr int vbCancel = 2;
-constexpr int vbNo = 7;
 
 const QString FirstTimeValue = QStringLiteral("FirstTime");
 const QString CRLF = QStringLiteral("\r\n");
@@ -192,14 +183,14 @@ bool frmSelectData::PrepareNewFile(const QString& path) {
         message(QStringLiteral("There is already a file named ") + path +
                     QStringLiteral(" Are you sure you want to overwrite it? This will permanently "
                                    "destroy all data in the existing file. "),
-                vbYesNo + vbQuestion + vbDefaultButton2) == vbNo)
+                vbYesNo + vbQuestion + vbDefaultButton2) == lmMsgErr::AnswerNo)
         return false;
     const QString folder = GetFilePath(path);
     if (FolderExists(folder))
         return true;
     if (message(QStringLiteral("The folder ") + folder +
                     QStringLiteral(" does not exist. Would you like to create it?"),
-                vbOKCancel + vbQuestion) == vbCancel)
+                vbOKCancel + vbQuestion) == lmMsgErr::AnswerCancel)
         return false;
     MakeDirPath(folder);
     if (FolderExists(folder))

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -75,13 +76,11 @@ bool DoesFileExist(const QString& path, int attributeFilter) {
 QString TrimNull(const QString& text) {
     QString clean = text;
     clean.remove(QChar(u'\0'));
-    qsizetype start = 0;
-    qsizetype end = clean.size();
-    while (start < end && clean.at(start) == u' ')
-        ++start;
-    while (end > start && clean.at(end - 1) == u' ')
-        --end;
-    return clean.mid(start, end - start);
+    // Only blanks: a tab is part of a file name.
+    const auto notBlank = [](QChar c) { return c != u' '; };
+    const auto first = std::find_if(clean.cbegin(), clean.cend(), notBlank);
+    const auto end = std::find_if(clean.crbegin(), clean.crend(), notBlank).base();
+    return first < end ? QString(first, end - first) : QString();
 }
 
 QString GetFilePath(const QString& path) {
