@@ -138,7 +138,7 @@ void MakeDirPath(const QString& folderPath) {
 }
 
 void raiseFileError(const QString& what, int error) {
-    raiseError(ErrPathAccess,
+    raiseError(ErrPathFileAccess,
                what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,11 +22,13 @@ bool isBlockedWindowError(const AppError& e) {
     return e.number == 400 || e.number == 401;
 }
 
-void traceRefresh(double active, double idle) {
+void traceRefresh(double active, double idle, qint32 clockDifference) {
     if (!TraceOn())
         return;
     Trace(QStringLiteral("refresh active=%1 idle=%2 TotalActive=%3 TotalIdle=%4 TotalTicks=%5 "
-                         "ActiveToday=%6 TotalToday=%7 UserActive=%8")
+                         "ActiveToday=%6 TotalToday=%7 UserActive=%8 ActiveThisWeek=%9 "
+                         "TotalThisWeek=%10 TotalCustom=%11 SlewCompensation=%12 "
+                         "ClockDifference=%13")
               .arg(active, 0, 'f', 0)
               .arg(idle, 0, 'f', 0)
               .arg(TotalActive, 0, 'f', 0)
@@ -33,14 +36,12 @@ void traceRefresh(double active, double idle) {
               .arg(TotalTicks, 0, 'f', 0)
               .arg(ActiveToday, 0, 'f', 0)
               .arg(TotalToday, 0, 'f', 0)
-              .arg(int(UserActive)));
-}
-
-QDateTime nowToTheSecond() {
-    QDateTime now = currentClock().Now();
-    const QTime t = now.time();
-    now.setTime(QTime(t.hour(), t.minute(), t.second()));
-    return now;
+              .arg(int(UserActive))
+              .arg(ActiveThisWeek, 0, 'f', 0)
+              .arg(TotalThisWeek, 0, 'f', 0)
+              .arg(TotalCustom, 0, 'f', 0)
+              .arg(SlewCompensation, 0, 'f', 0)
+              .arg(clockDifference));
 }
 
 } // namespace
@@ -73,6 +74,12 @@ void AddToHour(double& hourTicks, double ms, double& surplus) {
     }
 }
 
+qint32 ClockDifference(double tickMs, double wallMs) {
+    const double seconds = std::trunc((tickMs - wallMs) / 1000.0);
+    return static_cast<qint32>(std::clamp(seconds, double(std::numeric_limits<qint32>::min()),
+                                          double(std::numeric_limits<qint32>::max())));
+}
+
 void RefreshCycle::timRefresh_Timer() {
     reported(QStringLiteral("timRefresh_Timer&"), QString(), [&](Step& step) {
         step([&] { RecalcTimes(); });
@@ -91,10 +98,16 @@ void RefreshCycle::RecalcTimes() {
     QDateTime now = LastRefreshTime;
     reported(QStringLiteral("RecalcTimes&"), QString(), [&](Step& step) {
         double lastInput = 0;
+        // The clocks are compared to the millisecond: whole seconds of the wall clock against
+        // milliseconds of ticks would differ by a second at some phases of the second and
+        // start a slew where the clocks agree.
+        qint64 wallMsSinceReference = 0;
         step([&] {
             lastInput = GetLatestInputTickDouble();
             nowTick = GetDoubleTickCount();
-            now = nowToTheSecond();
+            const QDateTime exactNow = currentClock().Now();
+            now = ToTheSecond(exactNow);
+            wallMsSinceReference = SlewReferenceTime.msecsTo(exactNow);
         });
         step([&] {
             const TickSplit split =
@@ -105,7 +118,7 @@ void RefreshCycle::RecalcTimes() {
         });
         step([&] {
             if (SlewClock)
-                CompareClocks(A, I, static_cast<double>(SlewReferenceTime.secsTo(now)));
+                CompareClocks(A, I, static_cast<double>(wallMsSinceReference));
         });
         step([&] {
             SlewCompensation += T - A - I;
@@ -148,15 +161,15 @@ void RefreshCycle::RecalcTimes() {
         step([&] { m_view.RefreshCounters(); });
         step([&] { m_view.MakeTip(); });
     });
-    traceRefresh(A, I);
+    traceRefresh(A, I, LastClockDifference);
     // Cleared also when the routine was left after an error, or no refresh would ever run
     // again.
     RecalcBusy = false;
 }
 
-void RefreshCycle::CompareClocks(double& active, double& idle, double wallSeconds) {
-    const double tickSeconds = (TotalTicks + active + idle) / 1000.0;
-    const auto difference = static_cast<qint32>(std::trunc(tickSeconds - wallSeconds));
+void RefreshCycle::CompareClocks(double& active, double& idle, double wallMs) {
+    const double tickMs = TotalTicks + active + idle;
+    const auto difference = ClockDifference(tickMs, wallMs);
     if (std::abs(difference) < 900) {
         SlewTicks(difference, active, idle);
     } else if (LastClockDifference == 0) {

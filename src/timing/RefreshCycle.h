@@ -40,6 +40,11 @@ TickSplit SplitInterval(double lastInput, double nowTick, double lastRefreshTick
 // surplus, replacing what it held.
 void AddToHour(double& hourTicks, double ms, double& surplus);
 
+// Tick-clock seconds since start-up less wall-clock seconds, cut toward zero; positive when
+// the tick clock runs ahead or the wall clock was set back. A difference beyond 32 bits is
+// held at their ends.
+qint32 ClockDifference(double tickMs, double wallMs);
+
 // The heart of the program: every refresh interval it turns the ticks since the previous
 // refresh into active and idle time and adds them to every counter.
 class RefreshCycle {
@@ -53,7 +58,7 @@ public:
     qint32 LastClockDifference = 0; // seconds, as found by the previous refresh
 
 private:
-    void CompareClocks(double& active, double& idle, double nowSeconds);
+    void CompareClocks(double& active, double& idle, double wallMs);
     void ShowCounterStates();
 
     RefreshView& m_view;

@@ -5,6 +5,7 @@
 #include "app/Counters.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "timing/frmClockWarning.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,6 +69,10 @@ void frmMain::StartActiveCounter() {
 
 void frmMain::PauseActiveCounter() {
     lblState->setText(QStringLiteral("idle"));
+}
+
+void frmMain::ShowClockWarning() {
+    frmClockWarning::ShowWarning(this, *this);
 }
 
 void frmMain::Beep() {

@@ -26,7 +26,7 @@ public:
     void PauseActiveCounter() override;
     void StartCustomCounter() override {}
     void PauseCustomCounter() override {}
-    void ShowClockWarning() override {}
+    void ShowClockWarning() override;
     void Beep() override;
     void ProcessStopwatches(double /*ThisActive*/, double /*TickDiff*/) override {}
     void RefreshCounters() override;
