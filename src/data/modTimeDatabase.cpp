@@ -17,8 +17,13 @@ namespace {
 const QString ActivityTable = QStringLiteral("Activity");
 const QString RunningTimeTable = QStringLiteral("RunningTime");
 
+// A name not read yet is empty text, not the engine's NULL, which no key column takes.
+QString keyText(const QString& name) {
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
 QVariantList rowKey() {
-    return {CurrentDayNumber, UserName, ComputerName};
+    return {CurrentDayNumber, keyText(UserName), keyText(ComputerName)};
 }
 
 QString keyCondition() {

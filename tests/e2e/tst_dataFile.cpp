@@ -1,9 +1,12 @@
 #include "E2eSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -22,6 +25,42 @@ QString hiveText(const E2eHome& home) {
 // Tab key then goes on to the path, Browse, New, Apply and round to OK.
 const QStringList CancelToNew{QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")};
 
+// Quick refreshes and a short idle period; no periodic save, so that only the hour change and
+// the end write the file.
+const QMap<QString, QString> QuickSettings{
+    {QStringLiteral("IdlePeriod"), QStringLiteral("1500")},
+    {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
+    {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
+};
+
+// The wall clock starts at the given local time and runs on from there; the tick count stays
+// the system's.
+void startAt(TickwellProcess& tickwell, const E2eHome& home, const QString& when) {
+    const QString stamp = home.path() + QStringLiteral("/faketime");
+    QFile file(stamp);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("@") + when.toUtf8() + '\n');
+    file.close();
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("LD_PRELOAD"),
+               QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"));
+    env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), stamp);
+    env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    tickwell.process().setProcessEnvironment(env);
+    tickwell.start();
+}
+
+int hourValue(const E2eHome& home, const QString& table, int hour) {
+    bool ok = false;
+    const int seconds = sqlite(home.dataFile(), QStringLiteral("SELECT H%1 FROM %2 WHERE ActiveDay "
+                                                               "= 9835")
+                                                    .arg(hour)
+                                                    .arg(table))
+                            .toInt(&ok);
+    return ok ? seconds : -1;
+}
+
 } // namespace
 
 class tst_dataFile : public QObject {
@@ -30,6 +69,7 @@ private slots:
     void firstStartMakesTheDataFile();
     void cancellingAtFirstStartCanEndTheProgram();
     void textFilePosingAsDataFileIsReportedOnce();
+    void eachHourHasItsOwnColumn();
 };
 
 void tst_dataFile::firstStartMakesTheDataFile() {
@@ -110,6 +150,47 @@ void tst_dataFile::textFilePosingAsDataFileIsReportedOnce() {
     QFile kept(home.dataFile());
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("my notes, not a database\n"));
+}
+
+// Started ten seconds before 11:00 and ended after it: the seconds before the hour land in
+// H10, those after it in H11, in both tables, read back by another reader.
+void tst_dataFile::eachHourHasItsOwnColumn() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    TickwellProcess tickwell(home);
+    startAt(tickwell, home, QStringLiteral("2026-12-05 10:59:50"));
+    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
+    // The hour's change writes the hour that ended at once.
+    QDeadlineTimer deadline(30000);
+    while (hourValue(home, QStringLiteral("RunningTime"), 10) <= 0 && !deadline.hasExpired()) {
+        nudgeMouse();
+        QTest::qWait(200);
+    }
+    for (int i = 0; i < 15; ++i) {
+        nudgeMouse();
+        QTest::qWait(200);
+    }
+    ::kill(static_cast<pid_t>(tickwell.process().processId()), SIGTERM);
+    QVERIFY(tickwell.waitForExit(10000));
+
+    QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT count(*) FROM RunningTime")),
+             QStringLiteral("1"));
+    for (const QString& table : {QStringLiteral("RunningTime"), QStringLiteral("Activity")}) {
+        const int before = hourValue(home, table, 10);
+        const int after = hourValue(home, table, 11);
+        QVERIFY2(before > 0 && before <= 10, qPrintable(table + QString::number(before)));
+        QVERIFY2(after > 0, qPrintable(table + QString::number(after)));
+        QCOMPARE(sqlite(home.dataFile(),
+                        QStringLiteral("SELECT H0+H1+H2+H3+H4+H5+H6+H7+H8+H9+H12+H13+H14+H15+H16+"
+                                       "H17+H18+H19+H20+H21+H22+H23 FROM %1")
+                            .arg(table)),
+                 QStringLiteral("0"));
+    }
+    // Never more active seconds than running ones in an hour.
+    for (int hour : {10, 11}) {
+        QVERIFY(hourValue(home, QStringLiteral("Activity"), hour) <=
+                hourValue(home, QStringLiteral("RunningTime"), hour));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_dataFile)

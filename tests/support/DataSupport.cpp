@@ -14,8 +14,15 @@
 TempDataFile::TempDataFile() {
     if (!copyTemplate(path()))
         qFatal("cannot copy the template to %s", qPrintable(path()));
+    // Open to every user, so that a test that drops to another user still reaches the file.
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                          QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QFile::setPermissions(dir(), everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(path(), everyone);
     SaveDataPath(path());
     ResetData();
+    // Looked up once, as start-up does: the run keeps it whatever registry a test uses later.
+    GetDataPath(DataFileName);
 }
 
 TempDataFile::~TempDataFile() {

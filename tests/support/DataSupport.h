@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A copy of the empty template in a folder of its own, made the data file for the life of the
-// object (the registry must already point at a temporary folder).
+// object (the registry must already point at a temporary folder), and looked up at once as
+// start-up does, so that it stays the data file whatever registry the test uses later.
 class TempDataFile {
 public:
     TempDataFile();
