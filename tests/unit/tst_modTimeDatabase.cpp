@@ -9,6 +9,7 @@
 #include "data/modTimeDatabase.h"
 #include "platform/Connection.h"
 #include "platform/EventLogging.h"
+#include "settings/modRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ private slots:
     void logDebugEvent_data();
     void logDebugEvent();
     void surplusEvents();
+    void debugLogFileBesideTheDataFile();
 
 private:
     std::unique_ptr<TempRegistry> m_registry;
@@ -459,6 +461,19 @@ void tst_modTimeDatabase::surplusEvents() {
     LogDebugDatabase = LogDebug = false;
     ResetHourTotals(at(11, 0, 1));
     QCOMPARE(rowCount(m_data->path(), QStringLiteral("EventLog")), QStringLiteral("2"));
+}
+
+// Where the machine has no system log, the settings send debug events to a file named after
+// the data file.
+void tst_modTimeDatabase::debugLogFileBesideTheDataFile() {
+    QVERIFY(SetRegSetting(QStringLiteral("LogDebugEventLog"), QStringLiteral("1")));
+    LoadSettingsFromRegistry();
+    QString description = QStringLiteral("Stopwatch tea started");
+    LogDebugEvent(description, 2, vbLogEventTypeInformation);
+    QFile log(m_data->dir() + QStringLiteral("/dataDebug.Log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("EventID: 2 User Name: alice Computer Name: pc\r\nStopwatch tea "
+                                   "started"));
 }
 
 QTEST_GUILESS_MAIN(tst_modTimeDatabase)
