@@ -83,6 +83,7 @@ private slots:
     void missingRowsAreMadeBySave();
     void lockedFileIsReportedOnceAndSavedLater();
     void deletedFileIsReportedOnceAndNotRemade();
+    void saveDuringItsOwnReportIsLeftOut();
     void unreadableFileStartsTheHourEmpty();
     void fullDiskIsReportedAndSavedLater();
     void logDebugEvent_data();
@@ -363,6 +364,25 @@ void tst_modTimeDatabase::deletedFileIsReportedOnceAndNotRemade() {
     QCOMPARE(recorder.reports.size(), 1);
     QCOMPARE(filledHours(m_data->path(), QStringLiteral("RunningTime"), UserName),
              QStringLiteral("H10=70"));
+}
+
+// While a report of a failed save is up, the refresh timer goes on and may save again; that save
+// must not pile a second report on the first.
+void tst_modTimeDatabase::saveDuringItsOwnReportIsLeftOut() {
+    ResetHourTotals(at(10, 30));
+    QVERIFY(QFile::remove(m_data->path()));
+    ReportRecorder recorder;
+    int nested = 0;
+    recorder.whenReported = [&] {
+        if (nested++ == 0)
+            UpdateDatabaseCounters();
+    };
+    UpdateDatabaseCounters();
+    QCOMPARE(nested, 1);
+    QCOMPARE(recorder.reports.size(), 1);
+    // Once the report is answered, the next save is made and reported as usual.
+    UpdateDatabaseCounters();
+    QCOMPARE(recorder.reports.size(), 2);
 }
 
 void tst_modTimeDatabase::unreadableFileStartsTheHourEmpty() {
