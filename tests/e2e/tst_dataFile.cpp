@@ -1,4 +1,5 @@
 #include "E2eSupport.h"
+#include "FakeTime.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -32,24 +33,6 @@ const QMap<QString, QString> QuickSettings{
     {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
     {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
 };
-
-// The wall clock starts at the given local time and runs on from there; the tick count stays
-// the system's.
-void startAt(TickwellProcess& tickwell, const E2eHome& home, const QString& when) {
-    const QString stamp = home.path() + QStringLiteral("/faketime");
-    QFile file(stamp);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray("@") + when.toUtf8() + '\n');
-    file.close();
-    QProcessEnvironment env = home.environment();
-    env.insert(QStringLiteral("LD_PRELOAD"),
-               QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"));
-    env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), stamp);
-    env.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    tickwell.process().setProcessEnvironment(env);
-    tickwell.start();
-}
 
 int hourValue(const E2eHome& home, const QString& table, int hour) {
     bool ok = false;
@@ -158,7 +141,9 @@ void tst_dataFile::eachHourHasItsOwnColumn() {
     E2eHome home;
     home.writeSettings(QuickSettings);
     TickwellProcess tickwell(home);
-    startAt(tickwell, home, QStringLiteral("2026-12-05 10:59:50"));
+    tickwell.process().setProcessEnvironment(
+        startingAt(home.environment(), QStringLiteral("2026-12-05 10:59:50")));
+    tickwell.start();
     QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
     // The hour's change writes the hour that ended at once.
     QDeadlineTimer deadline(30000);

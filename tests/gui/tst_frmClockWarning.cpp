@@ -86,9 +86,10 @@ void tst_frmClockWarning::texts() {
     frmClockWarning* form = show();
     QVERIFY(form->isVisible());
     QCOMPARE(form->windowTitle(), QStringLiteral("Clock has changed"));
-    QVERIFY(labelText(form, "lblInfo").startsWith(
-        QStringLiteral("There is a significant difference between the Tickwell internal clock "
-                       "and your computer system clock.")));
+    QVERIFY(labelText(form, "lblInfo")
+                .startsWith(QStringLiteral(
+                    "There is a significant difference between the Tickwell internal clock "
+                    "and your computer system clock.")));
     QVERIFY(labelText(form, "lblInfo")
                 .endsWith(QStringLiteral("This has the same effect as restarting Tickwell.")));
     QCOMPARE(labelText(form, "lblAdvice"),

@@ -26,6 +26,14 @@ void writeText(const QString& path, const QString& text) {
     file.write(text.toUtf8());
 }
 
+// The text of a quoted registry string: \\ and \" stand for themselves.
+QString unescaped(const QString& quoted) {
+    QString text;
+    for (qsizetype i = 0; i < quoted.size(); ++i)
+        text += quoted.at(i) == u'\\' && i + 1 < quoted.size() ? quoted.at(++i) : quoted.at(i);
+    return text;
+}
+
 void pause(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -83,6 +91,36 @@ void E2eHome::writeSettings(const QMap<QString, QString>& values) const {
     for (auto it = all.cbegin(); it != all.cend(); ++it)
         text += QStringLiteral("\"%1\"=\"%2\"\n").arg(regText(it.key()), regText(it.value()));
     writeText(userHive(), text);
+}
+
+void E2eHome::writeSection(const QString& section, const QMap<QString, QString>& values) const {
+    QFile file(userHive());
+    if (!file.open(QIODevice::Append))
+        qFatal("cannot write %s", qPrintable(userHive()));
+    QString text =
+        QStringLiteral("\n[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\%1]\n").arg(section);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        text += QStringLiteral("\"%1\"=\"%2\"\n").arg(regText(it.key()), regText(it.value()));
+    file.write(text.toUtf8());
+}
+
+QMap<QString, QString> E2eHome::hiveSection(const QString& section) const {
+    QFile file(userHive());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString header =
+        QStringLiteral("[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\%1]").arg(section);
+    static const QRegularExpression value(QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"=\"(.*)\"$"));
+    QMap<QString, QString> values;
+    bool inSection = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inSection = line.compare(header, Qt::CaseInsensitive) == 0;
+        const QRegularExpressionMatch m = value.match(line);
+        if (inSection && m.hasMatch())
+            values[unescaped(m.captured(1))] = unescaped(m.captured(2));
+    }
+    return values;
 }
 
 QMap<QString, QByteArray> E2eHome::snapshot() const {

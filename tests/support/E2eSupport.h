@@ -25,6 +25,10 @@ public:
     // Writes settings into the user's hive before the program starts; "DatabasePath" is added
     // for a provided data file unless the values name one.
     void writeSettings(const QMap<QString, QString>& values) const;
+    // Adds a section below the application key to the user's hive, after writeSettings.
+    void writeSection(const QString& section, const QMap<QString, QString>& values) const;
+    // The values of a section below the application key as the user's hive holds them now.
+    QMap<QString, QString> hiveSection(const QString& section) const;
     // Every file below the home with its contents, to see that nothing changed.
     QMap<QString, QByteArray> snapshot() const;
 
