@@ -7,6 +7,8 @@
 #include "Settings.h"
 #include "SharedObjects.h"
 #include "Trace.h"
+#include "WaitForDataFile.h"
+#include "data/modFileUtils.h"
 #include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "msglib/MessageBoxObject.h"
@@ -113,6 +115,8 @@ void setProcessEnd(std::function<void(int)> end) {
 bool Main() {
     createErrorReporter();
     InitMessageBox();
+    setBusyPointer([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
+                   [] { QGuiApplication::restoreOverrideCursor(); });
     HelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tickwell.html");
     if (anotherInstanceRuns()) {
         showMessage(ProductName +
@@ -147,6 +151,10 @@ void AppInit() {
         ComputerName = GetLocalComputerName(UnknownName);
         if (ErrorReporter)
             ErrorReporter->setUserName(UserName);
+        if (!WaitForDataFile()) {
+            FinishUp(false);
+            return;
+        }
         ResetHourTotals(StartTime);
         LoadLastState();
         SaveState(true, true);

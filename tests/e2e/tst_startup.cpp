@@ -103,6 +103,7 @@ void tst_startup::endingSignalsFinishWithSave() {
 
 void tst_startup::noDisplayIsAClearError() {
     E2eHome home;
+    const QMap<QString, QByteArray> before = home.snapshot();
     TickwellProcess tickwell(home);
     QProcessEnvironment env = home.environment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -113,7 +114,7 @@ void tst_startup::noDisplayIsAClearError() {
     QCOMPARE(tickwell.process().exitCode(), 1);
     QVERIFY2(tickwell.otherLines().join(u'\n').contains(QStringLiteral("no display")),
              qPrintable(tickwell.otherLines().join(u'\n')));
-    QCOMPARE(home.snapshot().size(), 0);
+    QCOMPARE(home.snapshot(), before);
 }
 
 // A settings file that does not parse is reported, kept aside untouched, and the program runs

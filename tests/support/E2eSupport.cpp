@@ -19,6 +19,13 @@ QString regText(const QString& text) {
     return escaped;
 }
 
+void writeText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(text.toUtf8());
+}
+
 // The text of a quoted registry string: \\ and \" stand for themselves.
 QString unescaped(const QString& quoted) {
     QString text;
@@ -42,11 +49,25 @@ void pause(int ms) {
 
 } // namespace
 
-E2eHome::E2eHome() {
+E2eHome::E2eHome(DataFile provided) : m_dataFile(provided) {
     for (const char* sub : {"config", "data", "state", "runtime", "documents"})
         QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeText(m_dir.path() + QStringLiteral("/config/user-dirs.dirs"),
+              QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/documents\"\n"));
+    if (m_dataFile == DataFile::Missing)
+        return;
+    const QString templateFile =
+        QFileInfo(qEnvironmentVariable("TICKWELL_BINARY")).path() + QStringLiteral("/empty.twt");
+    QDir().mkpath(QFileInfo(dataFile()).path());
+    if (!QFile::copy(templateFile, dataFile()))
+        qFatal("cannot copy the data file template %s", qPrintable(templateFile));
+    writeSettings({});
+}
+
+QString E2eHome::dataFile() const {
+    return m_dir.path() + QStringLiteral("/documents/Tickwell/data.twd");
 }
 
 QString E2eHome::userHive() const {
@@ -69,15 +90,15 @@ QProcessEnvironment E2eHome::environment() const {
 }
 
 void E2eHome::writeSettings(const QMap<QString, QString>& values) const {
+    QMap<QString, QString> all = values;
+    if (m_dataFile == DataFile::Provided && !all.contains(QStringLiteral("DatabasePath")))
+        all.insert(QStringLiteral("DatabasePath"), dataFile());
     QDir().mkpath(QFileInfo(userHive()).path());
-    QFile file(userHive());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(userHive()));
     QString text = QStringLiteral("Windows Registry Editor Version 5.00\n\n"
                                   "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\n");
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
         text += QStringLiteral("\"%1\"=\"%2\"\n").arg(regText(it.key()), regText(it.value()));
-    file.write(text.toUtf8());
+    writeText(userHive(), text);
 }
 
 void E2eHome::writeSection(const QString& section, const QMap<QString, QString>& values) const {
@@ -233,6 +254,15 @@ void nudgeMouse() {
 void giveInputFor(int ms) {
     for (int waited = 0; waited < ms; waited += 150) {
         nudgeMouse();
+        pause(150);
+    }
+}
+
+void pressKeys(const QString& window, const QStringList& keys) {
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    for (const QString& key : keys) {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
         pause(150);
     }
 }

@@ -17,14 +17,21 @@ inline const QMap<QString, QString> QuickSettings{
 };
 
 // A home of its own for one run of the real program: configuration, data, state and runtime
-// folders inside a temporary folder, so that nothing touches the user's files.
+// folders inside a temporary folder, so that nothing touches the user's files. Its documents
+// folder is <home>/documents. Unless asked not to, it holds a data file copied from the built
+// template at <documents>/Tickwell/data.twd, and "DatabasePath" points at it, so the program
+// starts without asking for one.
 class E2eHome {
 public:
-    E2eHome();
+    enum class DataFile { Provided, Missing };
+    explicit E2eHome(DataFile dataFile = DataFile::Provided);
     QString path() const { return m_dir.path(); }
     QString userHive() const;
+    // Where the data file is, or would be made by default.
+    QString dataFile() const;
     QProcessEnvironment environment() const;
-    // Writes settings into the user's hive before the program starts.
+    // Writes settings into the user's hive before the program starts; "DatabasePath" is added
+    // for a provided data file unless the values name one.
     void writeSettings(const QMap<QString, QString>& values) const;
     // Adds a section below the application key to the user's hive, after writeSettings.
     void writeSection(const QString& section, const QMap<QString, QString>& values) const;
@@ -35,6 +42,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    DataFile m_dataFile;
 };
 
 // The real tickwell binary, with its diagnostic trace read from stderr.
@@ -75,3 +83,5 @@ QString waitForWindow(const QString& title, int timeoutMs);
 void nudgeMouse();
 // Keeps nudging the pointer for about ms milliseconds.
 void giveInputFor(int ms);
+// Real keys through the X server to a window, as xdotool names them ("Tab", "space").
+void pressKeys(const QString& window, const QStringList& keys);

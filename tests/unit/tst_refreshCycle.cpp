@@ -1,3 +1,4 @@
+#include "DataSupport.h"
 #include "TestSupport.h"
 
 #include "app/AppError.h"
@@ -99,6 +100,9 @@ private:
     // A new hour saves the counters; they go to a folder of the test's own.
     std::unique_ptr<TempRegistry> m_registry;
     std::unique_ptr<FakeClock> m_clock;
+    // Saves write the hour's rows, so there is a data file for them.
+    std::unique_ptr<TempRegistry> m_registry;
+    std::unique_ptr<TempDataFile> m_data;
     std::unique_ptr<lmMsgErr::ErrorReporter> m_reporter;
     QStringList m_reports;
     QString m_answer;
@@ -107,6 +111,8 @@ private:
 void tst_refreshCycle::init() {
     m_registry = std::make_unique<TempRegistry>();
     m_clock = std::make_unique<FakeClock>();
+    m_registry = std::make_unique<TempRegistry>();
+    m_data = std::make_unique<TempDataFile>();
     m_clock->tick = 100000;
     m_clock->lastInput = 0;
     resetCounters();
@@ -131,6 +137,8 @@ void tst_refreshCycle::cleanup() {
     ErrorReporter = nullptr;
     lmMsgErr::ErrorReporter::setResponder(nullptr);
     m_reporter.reset();
+    m_data.reset();
+    m_registry.reset();
     m_clock.reset();
     m_registry.reset();
 }

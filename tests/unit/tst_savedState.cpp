@@ -1,3 +1,4 @@
+#include "DataSupport.h"
 #include "TestSupport.h"
 
 #include "app/AppError.h"
@@ -120,6 +121,8 @@ private slots:
 
 private:
     std::unique_ptr<TempRegistry> m_registry;
+    // Saves write the hour's rows, so there is a data file for them.
+    std::unique_ptr<TempDataFile> m_data;
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<lmMsgErr::ErrorReporter> m_reporter;
     QList<lmMsgErr::ErrorReport> m_reports;
@@ -128,6 +131,7 @@ private:
 
 void tst_savedState::init() {
     m_registry = std::make_unique<TempRegistry>();
+    m_data = std::make_unique<TempDataFile>();
     m_clock = std::make_unique<FakeClock>();
     m_reporter = std::make_unique<lmMsgErr::ErrorReporter>();
     ErrorReporter = m_reporter.get();
@@ -153,6 +157,7 @@ void tst_savedState::cleanup() {
     lmMsgErr::ErrorReporter::setResponder(nullptr);
     m_reporter.reset();
     m_clock.reset();
+    m_data.reset();
     m_registry.reset();
 }
 
