@@ -97,10 +97,9 @@ private slots:
     void restartAfterALargeDifference();
 
 private:
-    // A new hour saves the counters; they go to a folder of the test's own.
-    std::unique_ptr<TempRegistry> m_registry;
     std::unique_ptr<FakeClock> m_clock;
-    // Saves write the hour's rows, so there is a data file for them.
+    // A new hour saves the counters and writes the hour's rows: a registry and a data file of
+    // the test's own.
     std::unique_ptr<TempRegistry> m_registry;
     std::unique_ptr<TempDataFile> m_data;
     std::unique_ptr<lmMsgErr::ErrorReporter> m_reporter;
@@ -109,7 +108,6 @@ private:
 };
 
 void tst_refreshCycle::init() {
-    m_registry = std::make_unique<TempRegistry>();
     m_clock = std::make_unique<FakeClock>();
     m_registry = std::make_unique<TempRegistry>();
     m_data = std::make_unique<TempDataFile>();
@@ -140,7 +138,6 @@ void tst_refreshCycle::cleanup() {
     m_data.reset();
     m_registry.reset();
     m_clock.reset();
-    m_registry.reset();
 }
 
 void tst_refreshCycle::splitInterval_data() {
