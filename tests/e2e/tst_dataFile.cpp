@@ -28,12 +28,6 @@ const QStringList CancelToNew{QStringLiteral("Tab"), QStringLiteral("Tab"), QStr
 
 // Quick refreshes and a short idle period; no periodic save, so that only the hour change and
 // the end write the file.
-const QMap<QString, QString> QuickSettings{
-    {QStringLiteral("IdlePeriod"), QStringLiteral("1500")},
-    {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
-    {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
-};
-
 int hourValue(const E2eHome& home, const QString& table, int hour) {
     bool ok = false;
     const int seconds = sqlite(home.dataFile(), QStringLiteral("SELECT H%1 FROM %2 WHERE ActiveDay "
