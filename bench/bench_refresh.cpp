@@ -1,6 +1,7 @@
 // One refresh of the counters, with the real idle query of this machine, against an empty loop
 // of the same count.
 #include "BenchSupport.h"
+#include "TestSupport.h"
 
 #include "app/Settings.h"
 #include "platform/Clock.h"
@@ -11,22 +12,6 @@
 #include <QTextStream>
 
 namespace {
-
-class SilentView : public RefreshView {
-public:
-    bool CustomTimerEnabled() override { return false; }
-    bool CustomOnlyActive() override { return false; }
-    bool CustomPaused() override { return true; }
-    void StartActiveCounter() override {}
-    void PauseActiveCounter() override {}
-    void StartCustomCounter() override {}
-    void PauseCustomCounter() override {}
-    void ShowClockWarning() override {}
-    void Beep() override {}
-    void ProcessStopwatches(double, double) override {}
-    void RefreshCounters() override {}
-    void MakeTip() override {}
-};
 
 // The same refresh without the X server's round trip: the cost of the counting alone.
 class StillClock : public Clock {

@@ -10,24 +10,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int runs = 200;
-
-bool bareReplace(const QByteArray& path, const QByteArray& temporary, const QByteArray& bytes) {
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    return ::rename(temporary.constData(), path.constData()) == 0 && ok;
-}
 
 // The main settings and a few saved counters, about the size of a real user's hive.
 void fillHive() {

@@ -19,6 +19,7 @@ enum : long {
     ErrOverflow = 6,
     ErrTypeMismatch = 13,
     ErrInternal = 51,
+    ErrPathFileAccess = 75, // a file the program keeps could not be written
 };
 
 [[noreturn]] void raiseError(long number, const QString& description, const QString& source = {});

@@ -7,6 +7,8 @@
 #include "Settings.h"
 #include "SharedObjects.h"
 #include "Trace.h"
+#include "WaitForDataFile.h"
+#include "data/modFileUtils.h"
 #include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "msglib/MessageBoxObject.h"
@@ -116,6 +118,8 @@ bool Main() {
     createErrorReporter();
     InitXPLook();
     InitMessageBox();
+    setBusyPointer([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
+                   [] { QGuiApplication::restoreOverrideCursor(); });
     HelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tickwell.html");
     if (anotherInstanceRuns()) {
         showMessage(ProductName +
@@ -150,6 +154,10 @@ void AppInit() {
         ComputerName = GetLocalComputerName(UnknownName);
         if (ErrorReporter)
             ErrorReporter->setUserName(UserName);
+        if (!WaitForDataFile()) {
+            FinishUp(false);
+            return;
+        }
         ResetHourTotals(StartTime);
         LoadLastState();
         SaveState(true, true);

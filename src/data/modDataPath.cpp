@@ -1,6 +1,99 @@
 #include "modDataPath.h"
 
-// Not written yet: no data file is located, so the path is always empty.
-QString GetDataPath(const QString& /*fileName*/) {
-    return {};
+#include "app/AppError.h"
+#include "modFileUtils.h"
+#include "modSpecialFolders.h"
+#include "settings/modRegistry.h"
+
+namespace {
+
+QString dataPathCache;
+
+const QString DatabasePathValue = QStringLiteral("DatabasePath");
+
+// Nothing stored: the Tickwell folder in the documents folder, unless only the program folder
+// holds a data file. The default is never stored and no folder is made for it.
+QString defaultDataPath(const QString& fileName) {
+    const QString inProgramFolder = ProgramFolder() + fileName;
+    const QString documents = GetSpecialFolder(CSIDL_PERSONAL, false);
+    if (documents.size() < 4)
+        return DoesFileExist(inProgramFolder, vbNormal) ? inProgramFolder : QString();
+    const QString inDocuments = documents + QStringLiteral("/Tickwell") + fileName;
+    if (!DoesFileExist(inDocuments, vbNormal) && DoesFileExist(inProgramFolder, vbNormal))
+        return inProgramFolder;
+    return inDocuments;
+}
+
+} // namespace
+
+QString GetDataPath(const QString& fileName) {
+    reported(QStringLiteral("GetDataPath"), QString(), [&](Step& step) {
+        step([&] {
+            if (dataPathCache.size() >= 2)
+                return;
+            const QString name = fileName.startsWith(u'/') ? fileName : u'/' + fileName;
+            dataPathCache =
+                GetRegSettingHiveFallback(DatabasePathValue, QString(), QString(), true);
+            if (dataPathCache.isEmpty())
+                dataPathCache = defaultDataPath(name);
+        });
+    });
+    return dataPathCache;
+}
+
+void SaveDataPath(const QString& path) {
+    reported(
+        QStringLiteral("SaveDataPath"), QStringLiteral("Storing the data file location"),
+        [&](Step& step) {
+            step([&] {
+                if (!SetRegSetting(DatabasePathValue, path, QString(), true, HKEY_CURRENT_USER))
+                    raiseError(ERROR_ACCESS_DENIED,
+                               QStringLiteral("The data file location could not be stored"));
+            });
+        });
+}
+
+void ResetData() {
+    dataPathCache.clear();
+}
+
+QString ConnectionString(const QString& path) {
+    const QString source = path.isEmpty() ? GetDataPath(DataFileName) : path;
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + source +
+           QStringLiteral("; Jet OLEDB:Database Password = ");
+}
+
+bool OpenCN(std::unique_ptr<Connection>& cn, const QString& path) {
+    cn = std::make_unique<Connection>();
+    reported(QStringLiteral("OpenCN"), QString(), [&](Step& step) {
+        step([&] {
+            if (!cn->Open(ConnectionString(path), QString(), QString(), -1))
+                raiseError(cn->Error().number, cn->Error().description);
+        });
+    });
+    // Only an open connection is success, whatever the answer to a report was.
+    return cn->State() == Connection::adStateOpen;
+}
+
+bool CloseCN(std::unique_ptr<Connection>& cn) {
+    if (cn && cn->State() != Connection::adStateClosed)
+        cn->Close();
+    cn.reset();
+    return true;
+}
+
+std::unique_ptr<Connection> OpenConnection() {
+    std::unique_ptr<Connection> cn;
+    OpenCN(cn, QString());
+    return cn;
+}
+
+bool CheckData(const QString& path) {
+    const QString file = path.isEmpty() ? GetDataPath(DataFileName) : path;
+    if (!DoesFileExist(file, vbNormal))
+        return false;
+    std::unique_ptr<Connection> test;
+    if (!OpenCN(test, file))
+        return false;
+    return CloseCN(test);
 }

@@ -1,6 +1,34 @@
 #pragma once
 
+#include "platform/Connection.h"
+
 #include <QString>
 
-// The full path of the data file; fileName is "/data.twd".
+#include <memory>
+
+// Which file holds the data, and the connections to it. No connection is held between
+// operations: each one opens its own, runs its statements and closes it again.
+
+// The data file's name, always with its leading "/".
+inline const QString DataFileName = QStringLiteral("/data.twd");
+
+// The full path of the data file, possibly empty: the stored "DatabasePath", else data.twd in
+// a Tickwell folder in the documents folder, else the one in the program folder when only that
+// exists. Fixed for the run once found.
 QString GetDataPath(const QString& fileName);
+// Stores the path for the current user; ResetData makes the next GetDataPath read it back.
+void SaveDataPath(const QString& path);
+void ResetData();
+
+// The connection string for the path; an empty path means the current data file.
+QString ConnectionString(const QString& path);
+// Opens a new connection into cn; false, after a report, when the file cannot be opened.
+bool OpenCN(std::unique_ptr<Connection>& cn, const QString& path);
+// Closes and releases the connection.
+bool CloseCN(std::unique_ptr<Connection>& cn);
+// A connection to the current data file; not open when OpenCN failed and said why.
+std::unique_ptr<Connection> OpenConnection();
+
+// Whether the path (empty: the current data file) can serve as the data file. A missing file is
+// false without a word; one that exists but does not open is reported first.
+bool CheckData(const QString& path);

@@ -1,7 +1,87 @@
 #include "modTimeDatabase.h"
 
+#include "Statements.h"
 #include "app/AppError.h"
+#include "app/AppGlobals.h"
+#include "app/Counters.h"
+#include "app/Numbers.h"
+#include "app/Settings.h"
+#include "modDataPath.h"
+#include "platform/Clock.h"
+#include "platform/EventLogging.h"
 #include "platform/Identity.h"
+#include "timing/modRollover.h"
+
+namespace {
+
+const QString ActivityTable = QStringLiteral("Activity");
+const QString RunningTimeTable = QStringLiteral("RunningTime");
+
+// A name not read yet is empty text, not the engine's NULL, which no key column takes.
+QString keyText(const QString& name) {
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+QVariantList rowKey() {
+    return {CurrentDayNumber, keyText(UserName), keyText(ComputerName)};
+}
+
+QString keyCondition() {
+    return QStringLiteral(" WHERE ActiveDay = ? AND UserName = ? AND ComputerName = ?");
+}
+
+void insertRow(Connection& cn, const QString& table) {
+    RunStatement(
+        cn,
+        QStringLiteral("INSERT INTO %1 (ActiveDay, UserName, ComputerName) VALUES (?, ?, ?)")
+            .arg(table),
+        rowKey());
+}
+
+// What the current hour's row of the table holds, in ms; the row is made when there is none.
+double storedHourTicks(Connection& cn, const QString& table) {
+    Recordset rs;
+    OpenRecordset(rs, cn, QStringLiteral("SELECT * FROM %1").arg(table) + keyCondition(), rowKey());
+    if (rs.IsEOF()) {
+        insertRow(cn, table);
+        return 0;
+    }
+    return RoundHalfEven(rs.Fields(HourColumn(CurrentHour)).toDouble() * 1000.0);
+}
+
+// A row that is missing (another data file chosen in the middle of an hour, or a failed
+// look-up at the hour's start) is made, so that the hour's seconds are not lost.
+void writeHour(Connection& cn, const QString& table, double hourTicks) {
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, HourColumn(CurrentHour)) + keyCondition();
+    const QVariantList values = QVariantList{CalcHourTickString(hourTicks).toLongLong()} + rowKey();
+    if (RunStatement(cn, update, values) > 0)
+        return;
+    insertRow(cn, table);
+    RunStatement(cn, update, values);
+}
+
+void logSurplus(const QString& text, double surplus) {
+    if (surplus == 0 || !LogDebug)
+        return;
+    QString description = text + QString::number(CurrentHour) + QStringLiteral(" was ") +
+                          QString::number(surplus, 'g', 15);
+    LogDebugEvent(description, 1, vbLogEventTypeInformation);
+}
+
+// Releases the busy flag however the routine ends.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyFlag() { m_flag = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
 
 QString GetLoggedInUserName(const QString& defaultName) {
     QString name;
@@ -25,10 +105,101 @@ QString GetLocalComputerName(const QString& defaultName) {
     return name.isEmpty() ? defaultName : name;
 }
 
-// Not written yet: the data file is not opened, so the hour's rows are neither prepared nor
-// written, and debug events go nowhere.
-void ResetHourTotals(const QDateTime& /*t*/) {}
+QString HourColumn(qint32 hour) {
+    if (hour < 0 || hour > 23)
+        raiseError(ErrInternal, QStringLiteral("There is no hour %1 in a day").arg(hour));
+    return QStringLiteral("H%1").arg(hour);
+}
 
-void UpdateDatabaseCounters() {}
+void ResetHourTotals(const QDateTime& t) {
+    reported(QStringLiteral("ResetHourTotals"), QString(), [&](Step& step) {
+        double elapsed = 0;
+        double storedActive = 0;
+        double storedTotal = 0;
+        step([&] {
+            CurrentHour = t.time().hour();
+            CurrentDayNumber = GetDayNumber(t);
+            elapsed = CalcCurrentHourTicks(t);
+            // Until the new hour's rows are read, the finished hour's count must not run on.
+            HourActiveTicks = 0;
+            HourTotalTicks = 0;
+        });
+        std::unique_ptr<Connection> cn;
+        step([&] { cn = OpenConnection(); });
+        if (IsOpen(cn)) {
+            step([&] {
+                InTransaction(*cn, [&] {
+                    storedActive = storedHourTicks(*cn, ActivityTable);
+                    storedTotal = storedHourTicks(*cn, RunningTimeTable);
+                });
+            });
+        }
+        step([&] { CloseCN(cn); });
+        step([&] {
+            HourActiveTicks = SetTicksTo(storedActive, elapsed, HourActiveSurplus);
+            HourTotalTicks = SetTicksTo(storedTotal, elapsed, HourTotalSurplus);
+        });
+        step([&] { logSurplus(QStringLiteral("Surplus active for hour "), HourActiveSurplus); });
+        step([&] { logSurplus(QStringLiteral("Surplus total for hour  "), HourTotalSurplus); });
+    });
+}
 
-void StartEventLogging(const QString& /*target*/) {}
+void UpdateDatabaseCounters() {
+    // A report shown from a save lets the refresh timer run; a save meanwhile would only
+    // stack a second report over the first.
+    static bool saving = false;
+    if (saving)
+        return;
+    const BusyFlag busy(saving);
+    reported(QStringLiteral("UpdateDatabaseCounters"), QString(), [&](Step& step) {
+        std::unique_ptr<Connection> cn;
+        step([&] { cn = OpenConnection(); });
+        if (IsOpen(cn)) {
+            step([&] {
+                InTransaction(*cn, [&] {
+                    writeHour(*cn, ActivityTable, HourActiveTicks);
+                    writeHour(*cn, RunningTimeTable, HourTotalTicks);
+                });
+            });
+        }
+        step([&] { CloseCN(cn); });
+    });
+}
+
+void LogDebugEvent(QString& description, long eventId, long eventType) {
+    reported(QStringLiteral("LogDebugEvent"), QString(), [&](Step& step) {
+        if (LogDebugDatabase) {
+            step([&] { description.replace(u'\'', u'`'); });
+            std::unique_ptr<Connection> cn;
+            step([&] { cn = OpenConnection(); });
+            if (IsOpen(cn)) {
+                step([&] {
+                    RunStatement(
+                        *cn,
+                        QStringLiteral("INSERT INTO EventLog (EventDescription, EventID, "
+                                       "UserName, ComputerName, EventTime) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        {description, qint64(eventId), UserName, ComputerName,
+                         currentClock().Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+                });
+            }
+            step([&] { CloseCN(cn); });
+        }
+        if (LogDebugEventLog) {
+            step([&] {
+                const QString text =
+                    QStringLiteral("EventID: %1 User Name: %2 Computer Name: %3\r\n%4")
+                        .arg(eventId)
+                        .arg(UserName, ComputerName, description);
+                if (!LogEvent(text, eventType))
+                    raiseError(ErrInternal,
+                               QStringLiteral("The event could not be written to the system log "
+                                              "or to the debug log file"));
+            });
+        }
+    });
+}
+
+void StartEventLogging(const QString& target) {
+    StartLogging(target);
+}

@@ -3,13 +3,27 @@
 #include <QDateTime>
 #include <QString>
 
+// The time tables and the event log of the data file. Rows are keyed by day, user and
+// computer; each hour of the day has its own column of seconds.
+
+// The hour (0 to 23) and day number of the rows being written; only ResetHourTotals sets them.
+inline qint32 CurrentHour = 0;
+inline qint32 CurrentDayNumber = 0;
+
 // The identity that keys every row of the data file.
 QString GetLoggedInUserName(const QString& defaultName);
 QString GetLocalComputerName(const QString& defaultName);
 
-// Prepares the rows of the hour of t and loads what they already hold.
+// The column of an hour: "H0" to "H23".
+QString HourColumn(qint32 hour);
+
+// Prepares the rows of the hour of t and loads what they already hold into the hour counters,
+// never beyond the time gone in the hour; what earlier hours had no room for is carried on.
 void ResetHourTotals(const QDateTime& t);
-// Writes the current hour's counters into its rows.
+// Writes the current hour's counters into its rows: both or neither.
 void UpdateDatabaseCounters();
+// A diagnostic event, to the EventLog table and to the event log as the settings say. With the
+// table on, every apostrophe in description becomes a backquote, in the caller's text too.
+void LogDebugEvent(QString& description, long eventId, long eventType);
 // Sends debug events to the system log, or to the file at target where there is none.
 void StartEventLogging(const QString& target);

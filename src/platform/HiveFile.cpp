@@ -2,9 +2,11 @@
 
 #include "Registry.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace {
@@ -196,7 +198,7 @@ public:
         const std::optional<HiveValue> value = readValue(line);
         if (!value)
             return QStringLiteral("a value that cannot be read");
-        setHiveValue(*m_key, *value);
+        addValue(*value);
         return {};
     }
 
@@ -208,11 +210,30 @@ private:
         if (!line.endsWith(u']') || name.isEmpty() || name.startsWith(u'-'))
             return QStringLiteral("a key name that cannot be read");
         m_key = &ensureHiveKey(m_hive, name.toString());
+        m_keyIndex = static_cast<size_t>(m_key - m_hive.keys.data());
         return {};
+    }
+
+    // As setHiveValue, through an index of the names already read: a search of the values
+    // for every line made reading a large hive take time in the square of its size.
+    void addValue(const HiveValue& value) {
+        auto& names = m_valueIndex[m_keyIndex];
+        const QString folded = value.name.toCaseFolded();
+        const auto found = names.constFind(folded);
+        if (found == names.cend()) {
+            names.insert(folded, m_key->values.size());
+            m_key->values.push_back(value);
+            return;
+        }
+        HiveValue& existing = m_key->values[*found];
+        existing.type = value.type;
+        existing.data = value.data;
     }
 
     Hive m_hive;
     HiveKey* m_key = nullptr;
+    size_t m_keyIndex = 0;
+    std::map<size_t, QHash<QString, size_t>> m_valueIndex; // by key, folded name -> value
 };
 
 HiveParse failed(const QString& problem) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,11 +22,13 @@ bool isBlockedWindowError(const AppError& e) {
     return e.number == 400 || e.number == 401;
 }
 
-void traceRefresh(double active, double idle) {
+void traceRefresh(double active, double idle, qint32 clockDifference) {
     if (!TraceOn())
         return;
     Trace(QStringLiteral("refresh active=%1 idle=%2 TotalActive=%3 TotalIdle=%4 TotalTicks=%5 "
-                         "ActiveToday=%6 TotalToday=%7 UserActive=%8")
+                         "ActiveToday=%6 TotalToday=%7 UserActive=%8 ActiveThisWeek=%9 "
+                         "TotalThisWeek=%10 TotalCustom=%11 SlewCompensation=%12 "
+                         "ClockDifference=%13")
               .arg(active, 0, 'f', 0)
               .arg(idle, 0, 'f', 0)
               .arg(TotalActive, 0, 'f', 0)
@@ -33,14 +36,12 @@ void traceRefresh(double active, double idle) {
               .arg(TotalTicks, 0, 'f', 0)
               .arg(ActiveToday, 0, 'f', 0)
               .arg(TotalToday, 0, 'f', 0)
-              .arg(int(UserActive)));
-}
-
-QDateTime nowToTheSecond() {
-    QDateTime now = currentClock().Now();
-    const QTime t = now.time();
-    now.setTime(QTime(t.hour(), t.minute(), t.second()));
-    return now;
+              .arg(int(UserActive))
+              .arg(ActiveThisWeek, 0, 'f', 0)
+              .arg(TotalThisWeek, 0, 'f', 0)
+              .arg(TotalCustom, 0, 'f', 0)
+              .arg(SlewCompensation, 0, 'f', 0)
+              .arg(clockDifference));
 }
 
 } // namespace
@@ -73,6 +74,12 @@ void AddToHour(double& hourTicks, double ms, double& surplus) {
     }
 }
 
+qint32 ClockDifference(double tickMs, double wallMs) {
+    const double seconds = std::trunc((tickMs - wallMs) / 1000.0);
+    return static_cast<qint32>(std::clamp(seconds, double(std::numeric_limits<qint32>::min()),
+                                          double(std::numeric_limits<qint32>::max())));
+}
+
 void RefreshCycle::timRefresh_Timer() {
     reported(QStringLiteral("timRefresh_Timer&"), QString(), [&](Step& step) {
         step([&] { RecalcTimes(); });
@@ -91,10 +98,16 @@ void RefreshCycle::RecalcTimes() {
     QDateTime now = LastRefreshTime;
     reported(QStringLiteral("RecalcTimes&"), QString(), [&](Step& step) {
         double lastInput = 0;
+        // The clocks are compared to the millisecond: whole seconds of the wall clock against
+        // milliseconds of ticks would differ by a second at some phases of the second and
+        // start a slew where the clocks agree.
+        qint64 wallMsSinceReference = 0;
         step([&] {
             lastInput = GetLatestInputTickDouble();
             nowTick = GetDoubleTickCount();
-            now = nowToTheSecond();
+            const QDateTime exactNow = currentClock().Now();
+            now = ToTheSecond(exactNow);
+            wallMsSinceReference = SlewReferenceTime.msecsTo(exactNow);
         });
         step([&] {
             const TickSplit split =
@@ -103,10 +116,8 @@ void RefreshCycle::RecalcTimes() {
             I = split.idle;
             T = A + I;
         });
-        step([&] {
-            if (SlewClock)
-                CompareClocks(A, I, static_cast<double>(SlewReferenceTime.secsTo(now)));
-        });
+        if (SlewClock)
+            CompareClocks(step, A, I, static_cast<double>(wallMsSinceReference));
         step([&] {
             SlewCompensation += T - A - I;
             T = A + I;
@@ -122,19 +133,7 @@ void RefreshCycle::RecalcTimes() {
             SlewActiveTicks += A;
             SlewIdleTicks += I;
         });
-        step([&] {
-            // The refresh that crosses a boundary counts in the old day and week, which are
-            // cleared only after it, but in the new hour.
-            if (!IsNewHour(now))
-                return;
-            SaveState(true, true);
-            ResetHourTotals(now);
-            if (IsNewDay(now)) {
-                ResetDayTotals();
-                if (IsNewWeek(now))
-                    ResetWeekTotals();
-            }
-        });
+        RollOver(step, now);
         step([&] { AddToHour(HourActiveTicks, A, HourActiveSurplus); });
         step([&] { AddToHour(HourTotalTicks, T, HourTotalSurplus); });
         step([&] { LastRefreshTick = nowTick; });
@@ -150,27 +149,56 @@ void RefreshCycle::RecalcTimes() {
         step([&] { m_view.RefreshCounters(); });
         step([&] { m_view.MakeTip(); });
     });
-    traceRefresh(A, I);
+    traceRefresh(A, I, LastClockDifference);
     // Cleared also when the routine was left after an error, or no refresh would ever run
     // again.
     RecalcBusy = false;
 }
 
-void RefreshCycle::CompareClocks(double& active, double& idle, double wallSeconds) {
-    const double tickSeconds = (TotalTicks + active + idle) / 1000.0;
-    const auto difference = static_cast<qint32>(std::trunc(tickSeconds - wallSeconds));
-    if (std::abs(difference) < 900) {
-        SlewTicks(difference, active, idle);
-    } else if (LastClockDifference == 0) {
-        try {
-            m_view.ShowClockWarning();
-        } catch (const AppError& e) {
-            if (!isBlockedWindowError(e))
-                throw;
-            m_view.Beep();
-        }
+// Each statement is a step of its own, so that an error ignored in one still lets the others
+// run: a warning that cannot be shown must still note the difference, or it would be tried
+// again at every refresh.
+void RefreshCycle::CompareClocks(Step& step, double& active, double& idle, double wallMs) {
+    qint32 difference = 0;
+    step([&] { difference = ClockDifference(TotalTicks + active + idle, wallMs); });
+    step([&] {
+        if (std::abs(difference) < 900)
+            SlewTicks(difference, active, idle);
+    });
+    step([&] {
+        if (std::abs(difference) >= 900 && LastClockDifference == 0)
+            ShowClockWarning();
+    });
+    step([&] { LastClockDifference = difference; });
+}
+
+void RefreshCycle::ShowClockWarning() {
+    try {
+        m_view.ShowClockWarning();
+    } catch (const AppError& e) {
+        if (!isBlockedWindowError(e))
+            throw;
+        m_view.Beep();
     }
-    LastClockDifference = difference;
+}
+
+// The refresh that crosses a boundary counts in the old day and week, which are cleared only
+// after it, but in the new hour. A new week is looked for only on a new day, and a new day
+// only on a new hour.
+void RefreshCycle::RollOver(Step& step, const QDateTime& now) {
+    bool newHour = false;
+    step([&] { newHour = IsNewHour(now); });
+    if (!newHour)
+        return;
+    step([&] { SaveState(true, true); });
+    step([&] { ResetHourTotals(now); });
+    step([&] {
+        if (!IsNewDay(now))
+            return;
+        ResetDayTotals();
+        if (IsNewWeek(now))
+            ResetWeekTotals();
+    });
 }
 
 void RefreshCycle::ShowCounterStates() {

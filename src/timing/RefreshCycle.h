@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QtGlobal>
+
+class Step;
 
 // What the refresh cycle asks of the window that hosts it: the custom timer's state, the
 // counter lights, the clock warning, the stopwatches, the counters on screen and the tip.
@@ -40,6 +43,11 @@ TickSplit SplitInterval(double lastInput, double nowTick, double lastRefreshTick
 // surplus, replacing what it held.
 void AddToHour(double& hourTicks, double ms, double& surplus);
 
+// Tick-clock seconds since start-up less wall-clock seconds, cut toward zero; positive when
+// the tick clock runs ahead or the wall clock was set back. A difference beyond 32 bits is
+// held at their ends.
+qint32 ClockDifference(double tickMs, double wallMs);
+
 // The heart of the program: every refresh interval it turns the ticks since the previous
 // refresh into active and idle time and adds them to every counter.
 class RefreshCycle {
@@ -53,7 +61,9 @@ public:
     qint32 LastClockDifference = 0; // seconds, as found by the previous refresh
 
 private:
-    void CompareClocks(double& active, double& idle, double nowSeconds);
+    void CompareClocks(Step& step, double& active, double& idle, double wallMs);
+    void ShowClockWarning();
+    void RollOver(Step& step, const QDateTime& now);
     void ShowCounterStates();
 
     RefreshView& m_view;

@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "settings/modRegistry.h"
 #include "ucCounterDisplay.h"
+#include "timing/frmClockWarning.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -198,6 +199,10 @@ void frmMain::StartCustomCounter() {
 
 void frmMain::PauseCustomCounter() {
     uCountCustom->Pause();
+}
+
+void frmMain::ShowClockWarning() {
+    frmClockWarning::ShowWarning(this, *this);
 }
 
 void frmMain::Beep() {

@@ -43,8 +43,7 @@ public:
     void PauseActiveCounter() override;
     void StartCustomCounter() override;
     void PauseCustomCounter() override;
-    // The clock warning window joins later; until then a large clock change shows nothing.
-    void ShowClockWarning() override {}
+    void ShowClockWarning() override;
     void Beep() override;
     // Stopwatch windows join later; until then there are none to update.
     void ProcessStopwatches(double /*ThisActive*/, double /*TickDiff*/) override {}

@@ -6,6 +6,7 @@
 #include "app/AppGlobals.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "MsgBoxStyle.h"
 #include "modMessage.h"
 #include "msglib/MessageBoxObject.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr long YesNoQuestionSecondDefault = 292;
+constexpr long YesNoQuestionSecondDefault = vbYesNo + vbQuestion + vbDefaultButton2;
 const QString ShutDownRememberKey = QStringLiteral("TickwellShutDown");
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "modHelp.h"
 
 #include "app/AppGlobals.h"
+#include "data/modFileUtils.h"
+#include "MsgBoxStyle.h"
 #include "modMessage.h"
 #include "platform/Shell.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
-constexpr long ExclamationOK = 48;
+constexpr long ExclamationOK = vbOKOnly + vbExclamation;
 
 void sayHelpProblem(const QString& problem, QWidget* owner) {
     MsgBox(problem + QStringLiteral("\r\n\r\n") + HelpFile, ExclamationOK,
@@ -19,7 +20,7 @@ void sayHelpProblem(const QString& problem, QWidget* owner) {
 } // namespace
 
 void ShowHelpContents(QWidget* owner) {
-    if (!QFileInfo(HelpFile).isFile()) {
+    if (!DoesFileExist(HelpFile, vbNormal)) {
         sayHelpProblem(QStringLiteral("The help page cannot be found. It should be here:"), owner);
         return;
     }

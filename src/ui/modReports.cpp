@@ -1,17 +1,18 @@
 #include "modReports.h"
 
 #include "MainWindowText.h"
+#include "MsgBoxStyle.h"
 #include "data/modDataPath.h"
+#include "data/modFileUtils.h"
 #include "modMessage.h"
 #include "msglib/MessageBoxObject.h"
 #include "platform/Shell.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace {
 
-constexpr long StopOKCancelSystemModal = 4113;
+constexpr long StopOKCancelSystemModal = vbOKCancel + vbCritical + vbSystemModal;
 
 // The next message offers Retry in place of OK, with details.
 void offerRetry(const QString& details) {
@@ -31,7 +32,7 @@ bool retried(const QString& prompt, const QString& title, QWidget* owner) {
 void ViewReports(QWidget* owner) {
     const QString folder = QCoreApplication::applicationDirPath();
     const QString program = folder + u'/' + ReportsProgram;
-    while (!QFileInfo(program).isFile()) {
+    while (!DoesFileExist(program, vbNormal)) {
         offerRetry(ReportsMissingDetails(program));
         if (!retried(QStringLiteral("I can't find the reports application"),
                      QStringLiteral("Can't find reports application "), owner))

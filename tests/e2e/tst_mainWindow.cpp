@@ -10,11 +10,6 @@ namespace {
 
 const QString MainTitle = QStringLiteral("Tickwell");
 
-const QMap<QString, QString> QuickSettings{
-    {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
-    {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
-};
-
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {

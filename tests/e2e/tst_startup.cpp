@@ -7,25 +7,6 @@
 
 #include <csignal>
 
-namespace {
-
-// Quick refreshes and a short idle period, so that a test sees both states in seconds; no
-// periodic save during a test.
-const QMap<QString, QString> QuickSettings{
-    {QStringLiteral("IdlePeriod"), QStringLiteral("1500")},
-    {QStringLiteral("RefreshInterval"), QStringLiteral("200")},
-    {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
-};
-
-void giveInputFor(int ms) {
-    for (int waited = 0; waited < ms; waited += 150) {
-        nudgeMouse();
-        QTest::qWait(150);
-    }
-}
-
-} // namespace
-
 class tst_startup : public QObject {
     Q_OBJECT
 private slots:
@@ -122,6 +103,7 @@ void tst_startup::endingSignalsFinishWithSave() {
 
 void tst_startup::noDisplayIsAClearError() {
     E2eHome home;
+    const QMap<QString, QByteArray> before = home.snapshot();
     TickwellProcess tickwell(home);
     QProcessEnvironment env = home.environment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -132,7 +114,7 @@ void tst_startup::noDisplayIsAClearError() {
     QCOMPARE(tickwell.process().exitCode(), 1);
     QVERIFY2(tickwell.otherLines().join(u'\n').contains(QStringLiteral("no display")),
              qPrintable(tickwell.otherLines().join(u'\n')));
-    QCOMPARE(home.snapshot().size(), 0);
+    QCOMPARE(home.snapshot(), before);
 }
 
 // A settings file that does not parse is reported, kept aside untouched, and the program runs

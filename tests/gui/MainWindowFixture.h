@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataSupport.h"
 #include "TestSupport.h"
 
 #include "app/AppGlobals.h"
@@ -25,8 +26,9 @@
 
 #include <memory>
 
-// Everything a main window needs, in a test: its own registry, a clock the test steps, the
-// message library answering in code, and a FinishUp that counts the ends rather than ending.
+// Everything a main window needs, in a test: its own registry and data file, a clock the test
+// steps, the message library answering in code, and a FinishUp that counts the ends rather
+// than ending.
 class MainWindowFixture {
 public:
     using Answer = std::function<void(const lmMsgErr::MessageRequest&, lmMsgErr::MessageOutcome&)>;
@@ -85,6 +87,7 @@ public:
     }
 
     TempRegistry registry;
+    TempDataFile dataFile; // after the registry, which names it
     FakeClock clock;
     std::unique_ptr<frmMain> window;
     QStringList reports;

@@ -129,7 +129,8 @@ void tst_frmMainTools::reports() {
     QTRY_VERIFY(QFileInfo(out).size() > 0);
     QFile arguments(out);
     QVERIFY(arguments.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLocal8Bit(arguments.readAll()), QStringLiteral("datapath=\n"));
+    QCOMPARE(QString::fromLocal8Bit(arguments.readAll()),
+             QStringLiteral("datapath=") + f.dataFile.path() + u'\n');
 }
 
 void tst_frmMainTools::reportsMessagesSayWhatHappened() {

@@ -19,6 +19,29 @@ QString regText(const QString& text) {
     return escaped;
 }
 
+void writeText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(text.toUtf8());
+}
+
+// The text of a quoted registry string: \\ and \" stand for themselves.
+QString unescaped(const QString& quoted) {
+    QString text;
+    for (qsizetype i = 0; i < quoted.size(); ++i)
+        text += quoted.at(i) == u'\\' && i + 1 < quoted.size() ? quoted.at(++i) : quoted.at(i);
+    return text;
+}
+
+QMap<QString, double> refreshValues(const QString& line) {
+    QMap<QString, double> values;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
+    for (const QRegularExpressionMatch& m : pair.globalMatch(line))
+        values[m.captured(1)] = m.captured(2).toDouble();
+    return values;
+}
+
 void pause(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -26,11 +49,25 @@ void pause(int ms) {
 
 } // namespace
 
-E2eHome::E2eHome() {
+E2eHome::E2eHome(DataFile provided) : m_dataFile(provided) {
     for (const char* sub : {"config", "data", "state", "runtime", "documents"})
         QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeText(m_dir.path() + QStringLiteral("/config/user-dirs.dirs"),
+              QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/documents\"\n"));
+    if (m_dataFile == DataFile::Missing)
+        return;
+    const QString templateFile =
+        QFileInfo(qEnvironmentVariable("TICKWELL_BINARY")).path() + QStringLiteral("/empty.twt");
+    QDir().mkpath(QFileInfo(dataFile()).path());
+    if (!QFile::copy(templateFile, dataFile()))
+        qFatal("cannot copy the data file template %s", qPrintable(templateFile));
+    writeSettings({});
+}
+
+QString E2eHome::dataFile() const {
+    return m_dir.path() + QStringLiteral("/documents/Tickwell/data.twd");
 }
 
 QString E2eHome::userHive() const {
@@ -53,15 +90,45 @@ QProcessEnvironment E2eHome::environment() const {
 }
 
 void E2eHome::writeSettings(const QMap<QString, QString>& values) const {
+    QMap<QString, QString> all = values;
+    if (m_dataFile == DataFile::Provided && !all.contains(QStringLiteral("DatabasePath")))
+        all.insert(QStringLiteral("DatabasePath"), dataFile());
     QDir().mkpath(QFileInfo(userHive()).path());
-    QFile file(userHive());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(userHive()));
     QString text = QStringLiteral("Windows Registry Editor Version 5.00\n\n"
                                   "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\n");
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        text += QStringLiteral("\"%1\"=\"%2\"\n").arg(regText(it.key()), regText(it.value()));
+    writeText(userHive(), text);
+}
+
+void E2eHome::writeSection(const QString& section, const QMap<QString, QString>& values) const {
+    QFile file(userHive());
+    if (!file.open(QIODevice::Append))
+        qFatal("cannot write %s", qPrintable(userHive()));
+    QString text =
+        QStringLiteral("\n[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\%1]\n").arg(section);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         text += QStringLiteral("\"%1\"=\"%2\"\n").arg(regText(it.key()), regText(it.value()));
     file.write(text.toUtf8());
+}
+
+QMap<QString, QString> E2eHome::hiveSection(const QString& section) const {
+    QFile file(userHive());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString header =
+        QStringLiteral("[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\%1]").arg(section);
+    static const QRegularExpression value(QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"=\"(.*)\"$"));
+    QMap<QString, QString> values;
+    bool inSection = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inSection = line.compare(header, Qt::CaseInsensitive) == 0;
+        const QRegularExpressionMatch m = value.match(line);
+        if (inSection && m.hasMatch())
+            values[unescaped(m.captured(1))] = unescaped(m.captured(2));
+    }
+    return values;
 }
 
 QMap<QString, QByteArray> E2eHome::snapshot() const {
@@ -135,11 +202,15 @@ QMap<QString, double> TickwellProcess::nextRefresh(int timeoutMs) {
             return true;
         },
         timeoutMs);
-    QMap<QString, double> values;
-    static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
-    for (const QRegularExpressionMatch& m : pair.globalMatch(found))
-        values[m.captured(1)] = m.captured(2).toDouble();
-    return values;
+    return refreshValues(found);
+}
+
+QMap<QString, double> TickwellProcess::lastRefresh() const {
+    for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line) {
+        if (line->startsWith(QLatin1String("refresh ")))
+            return refreshValues(*line);
+    }
+    return {};
 }
 
 bool TickwellProcess::waitForExit(int timeoutMs) {
@@ -178,4 +249,20 @@ void nudgeMouse() {
     step = (step + 1) % 20;
     runTool(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(300 + step * 5), QString::number(300)});
+}
+
+void giveInputFor(int ms) {
+    for (int waited = 0; waited < ms; waited += 150) {
+        nudgeMouse();
+        pause(150);
+    }
+}
+
+void pressKeys(const QString& window, const QStringList& keys) {
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    for (const QString& key : keys) {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+        pause(150);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "timing/RefreshCycle.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -44,4 +45,21 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A main window that shows nothing: for tests and benchmarks that need only the counting.
+class SilentView : public RefreshView {
+public:
+    bool CustomTimerEnabled() override { return false; }
+    bool CustomOnlyActive() override { return false; }
+    bool CustomPaused() override { return true; }
+    void StartActiveCounter() override {}
+    void PauseActiveCounter() override {}
+    void StartCustomCounter() override {}
+    void PauseCustomCounter() override {}
+    void ShowClockWarning() override {}
+    void Beep() override {}
+    void ProcessStopwatches(double, double) override {}
+    void RefreshCounters() override {}
+    void MakeTip() override {}
 };

@@ -1,12 +1,16 @@
+#include "DataSupport.h"
 #include "TestSupport.h"
 
 #include "app/AppError.h"
 #include "app/Counters.h"
+#include "app/SavedState.h"
 #include "app/Settings.h"
 #include "app/SharedObjects.h"
 #include "msglib/ErrorReporter.h"
+#include "settings/modRegistry.h"
 #include "timing/RefreshCycle.h"
 #include "timing/modIdle.h"
+#include "timing/modSlew.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +73,8 @@ private slots:
     void cleanup();
     void splitInterval_data();
     void splitInterval();
+    void clockDifference_data();
+    void clockDifference();
     void countersGrowByTheParts();
     void idleUserWithoutInputCountsIdle();
     void longGapAfterActivity();
@@ -83,9 +89,19 @@ private slots:
     void clockWarning();
     void errorAnswers_data();
     void errorAnswers();
+    void boundaries_data();
+    void boundaries();
+    void noSlewWhereTheClocksAgree_data();
+    void noSlewWhereTheClocksAgree();
+    void slewRemovesADifference();
+    void restartAfterALargeDifference();
 
 private:
     std::unique_ptr<FakeClock> m_clock;
+    // A new hour saves the counters and writes the hour's rows: a registry and a data file of
+    // the test's own.
+    std::unique_ptr<TempRegistry> m_registry;
+    std::unique_ptr<TempDataFile> m_data;
     std::unique_ptr<lmMsgErr::ErrorReporter> m_reporter;
     QStringList m_reports;
     QString m_answer;
@@ -93,6 +109,8 @@ private:
 
 void tst_refreshCycle::init() {
     m_clock = std::make_unique<FakeClock>();
+    m_registry = std::make_unique<TempRegistry>();
+    m_data = std::make_unique<TempDataFile>();
     m_clock->tick = 100000;
     m_clock->lastInput = 0;
     resetCounters();
@@ -101,6 +119,7 @@ void tst_refreshCycle::init() {
     TickWrapOffset = 0;
     PreviousTickReading = 0;
     InitIdleTracker();
+    RestartSinceStartup();
     StartTime = SlewReferenceTime = LastRefreshTime = m_clock->now;
     m_reporter = std::make_unique<lmMsgErr::ErrorReporter>();
     ErrorReporter = m_reporter.get();
@@ -116,6 +135,8 @@ void tst_refreshCycle::cleanup() {
     ErrorReporter = nullptr;
     lmMsgErr::ErrorReporter::setResponder(nullptr);
     m_reporter.reset();
+    m_data.reset();
+    m_registry.reset();
     m_clock.reset();
 }
 
@@ -162,6 +183,28 @@ void tst_refreshCycle::splitInterval() {
     QCOMPARE(split.idle, idle);
     QCOMPARE(userActive, activeAfter);
     QCOMPARE(split.active + split.idle, now - lastRefresh);
+}
+
+void tst_refreshCycle::clockDifference_data() {
+    QTest::addColumn<double>("tickMs");
+    QTest::addColumn<double>("wallMs");
+    QTest::addColumn<qint32>("seconds");
+    QTest::addRow("in step") << 61000.0 << 61000.0 << 0;
+    QTest::addRow("tick ahead by less than a second") << 61999.0 << 61000.0 << 0;
+    QTest::addRow("wall ahead by less than a second") << 61000.0 << 61999.0 << 0;
+    QTest::addRow("tick ahead a second") << 62000.0 << 61000.0 << 1;
+    QTest::addRow("wall ahead 899.999 s") << 1000.0 << 900999.0 << -899;
+    QTest::addRow("wall ahead 900 s and a little") << 1000.0 << 901005.0 << -900;
+    QTest::addRow("wall put back 900 s") << 901000.0 << 1000.0 << 900;
+    QTest::addRow("wall put a thousand years on") << 1000.0 << 3.2e13 << qint32(INT32_MIN);
+    QTest::addRow("wall put a thousand years back") << 3.2e13 << 1000.0 << qint32(INT32_MAX);
+}
+
+void tst_refreshCycle::clockDifference() {
+    QFETCH(double, tickMs);
+    QFETCH(double, wallMs);
+    QFETCH(qint32, seconds);
+    QCOMPARE(ClockDifference(tickMs, wallMs), seconds);
 }
 
 void tst_refreshCycle::countersGrowByTheParts() {
@@ -326,11 +369,17 @@ void tst_refreshCycle::clockWarning_data() {
     QTest::addColumn<int>("warnings");
     QTest::addColumn<int>("beeps");
     QTest::addColumn<qint32>("difference");
-    QTest::addRow("small difference") << true << qint64(-899) << 0L << 0 << 0 << qint32(899);
-    QTest::addRow("large difference") << true << qint64(-900) << 0L << 1 << 0 << qint32(900);
-    QTest::addRow("clock set forward") << true << qint64(3600) << 0L << 1 << 0 << qint32(-3600);
-    QTest::addRow("modal window open") << true << qint64(-900) << 401L << 1 << 1 << qint32(900);
-    QTest::addRow("slew off") << false << qint64(-900) << 0L << 0 << 0 << qint32(0);
+    QTest::addColumn<double>("counted");
+    // A small difference is slewed: each of the two idle refreshes gives up a quarter.
+    QTest::addRow("small difference")
+        << true << qint64(-899) << 0L << 0 << 0 << qint32(899) << 1500.0;
+    QTest::addRow("large difference")
+        << true << qint64(-900) << 0L << 1 << 0 << qint32(900) << 2000.0;
+    QTest::addRow("clock set forward")
+        << true << qint64(3600) << 0L << 1 << 0 << qint32(-3600) << 2000.0;
+    QTest::addRow("modal window open")
+        << true << qint64(-900) << 401L << 1 << 1 << qint32(900) << 2000.0;
+    QTest::addRow("slew off") << false << qint64(-900) << 0L << 0 << 0 << qint32(0) << 2000.0;
 }
 
 // The tick clock runs 1 s while the wall clock moves by 1 s plus the jump.
@@ -341,6 +390,7 @@ void tst_refreshCycle::clockWarning() {
     QFETCH(int, warnings);
     QFETCH(int, beeps);
     QFETCH(qint32, difference);
+    QFETCH(double, counted);
     SlewClock = slewClock;
     FakeView view;
     view.clockWarningError = warningError;
@@ -355,15 +405,18 @@ void tst_refreshCycle::clockWarning() {
     QCOMPARE(view.clockWarnings, warnings);
     QCOMPARE(view.beeps, beeps);
     QVERIFY(m_reports.isEmpty());
-    QCOMPARE(TotalTicks, 2000.0);
+    QCOMPARE(TotalTicks, counted);
 }
 
 void tst_refreshCycle::errorAnswers_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<double>("totalTicks");
     QTest::addColumn<bool>("refreshed");
-    QTest::addRow("ignore goes on") << "5" << 1000.0 << true;
-    QTest::addRow("cancel leaves the routine") << "2" << 1000.0 << false;
+    QTest::addColumn<int>("warnings");
+    // Ignored, the warning that failed still notes the difference and is not tried again;
+    // left, the routine notes nothing and the next refresh warns.
+    QTest::addRow("ignore goes on") << "5" << 1000.0 << true << 1;
+    QTest::addRow("cancel leaves the routine") << "2" << 1000.0 << false << 2;
 }
 
 // An error in a step is reported with the routine's name; the cycle stays usable whatever the
@@ -372,6 +425,7 @@ void tst_refreshCycle::errorAnswers() {
     QFETCH(QString, answer);
     QFETCH(double, totalTicks);
     QFETCH(bool, refreshed);
+    QFETCH(int, warnings);
     FakeView view;
     view.clockWarningError = 5;
     RefreshCycle cycle(view);
@@ -388,6 +442,143 @@ void tst_refreshCycle::errorAnswers() {
     m_clock->advance(1000);
     cycle.RecalcTimes();
     QCOMPARE(TotalTicks, 2000.0);
+    QCOMPARE(view.clockWarnings, warnings);
+    QCOMPARE(cycle.LastClockDifference, 3600);
+}
+
+void tst_refreshCycle::boundaries_data() {
+    QTest::addColumn<QDateTime>("previous");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("dayCleared");
+    QTest::addColumn<bool>("weekCleared");
+    // Weeks begin on Monday; 5 December 2026 is a Saturday. Each refresh counts 1000 ms.
+    const auto at = [](int y, int m, int d, int h, int min, int s) {
+        return QDateTime(QDate(y, m, d), QTime(h, min, s, 500));
+    };
+    QTest::addRow("within the hour") << at(2026, 12, 5, 10, 30, 0) << false << false << false;
+    QTest::addRow("new hour") << at(2026, 12, 5, 10, 59, 59) << true << false << false;
+    QTest::addRow("new day") << at(2026, 12, 5, 23, 59, 59) << true << true << false;
+    QTest::addRow("new week") << at(2026, 12, 6, 23, 59, 59) << true << true << true;
+    QTest::addRow("new year in mid-week") << at(2026, 12, 31, 23, 59, 59) << true << true << true;
+}
+
+// The refresh that crosses a boundary is saved with the old day and week, which are cleared
+// only after it.
+void tst_refreshCycle::boundaries() {
+    QFETCH(QDateTime, previous);
+    QFETCH(bool, saved);
+    QFETCH(bool, dayCleared);
+    QFETCH(bool, weekCleared);
+    FirstDayOfWeek = 2;
+    m_clock->now = previous;
+    StartTime = SlewReferenceTime = LastRefreshTime = previous;
+    LastSaved = previous;
+    ActiveToday = TotalToday = 5000;
+    ActiveThisWeek = TotalThisWeek = 50000;
+    FakeView view;
+    RefreshCycle cycle(view);
+    m_clock->input();
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    const QString none = QStringLiteral("none");
+    QCOMPARE(GetRegSetting(QStringLiteral("TotalToday"), none, TimersSection),
+             saved ? QStringLiteral("6000") : none);
+    QCOMPARE(GetRegSetting(QStringLiteral("ActiveThisWeek"), none, TimersSection),
+             saved ? QStringLiteral("51000") : none);
+    QCOMPARE(TotalToday, dayCleared ? 0.0 : 6000.0);
+    QCOMPARE(ActiveToday, dayCleared ? 0.0 : 6000.0);
+    QCOMPARE(TotalThisWeek, weekCleared ? 0.0 : 51000.0);
+    QCOMPARE(ActiveThisWeek, weekCleared ? 0.0 : 51000.0);
+    QCOMPARE(LastRefreshTime, m_clock->now.addMSecs(-500));
+    QVERIFY(m_reports.isEmpty());
+    // Each boundary is seen once.
+    TotalToday = 0;
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    QCOMPARE(TotalToday, 1000.0);
+}
+
+void tst_refreshCycle::noSlewWhereTheClocksAgree_data() {
+    QTest::addColumn<int>("startMs");
+    QTest::addColumn<quint32>("tickDelay");
+    // Where in its second the wall clock was read at start-up, and how much later the tick
+    // reference was taken.
+    QTest::addRow("on the second") << 0 << 0u;
+    QTest::addRow("late in the second") << 900 << 0u;
+    QTest::addRow("late, tick taken later") << 900 << 300u;
+    QTest::addRow("mid-second, tick taken much later") << 500 << 999u;
+    QTest::addRow("at the end of the second") << 999 << 1u;
+}
+
+void tst_refreshCycle::noSlewWhereTheClocksAgree() {
+    QFETCH(int, startMs);
+    QFETCH(quint32, tickDelay);
+    m_clock->now = QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0, startMs));
+    StartTime = SlewReferenceTime = LastRefreshTime = m_clock->now;
+    m_clock->advance(tickDelay);
+    InitIdleTracker();
+    FakeView view;
+    RefreshCycle cycle(view);
+    for (quint32 step : {1000u, 1000u, 250u, 750u, 1000u, 1300u, 700u, 1000u, 1000u, 1000u}) {
+        m_clock->advance(step);
+        cycle.RecalcTimes();
+        QCOMPARE(cycle.LastClockDifference, 0);
+    }
+    QCOMPARE(SlewCompensation, 0.0);
+    QCOMPARE(TotalTicks, 9000.0);
+}
+
+// The wall clock put back two seconds: the refreshes give up a little each until the
+// counters agree with it, and nothing is lost on the way.
+void tst_refreshCycle::slewRemovesADifference() {
+    FakeView view;
+    RefreshCycle cycle(view);
+    m_clock->advance(1000);
+    m_clock->now = m_clock->now.addSecs(-2);
+    cycle.RecalcTimes();
+    QCOMPARE(cycle.LastClockDifference, 2);
+    // Idle throughout: the idle balance takes the whole target of 1500 ms, 137 ms at first.
+    QCOMPARE(TotalIdle, 863.0);
+    QCOMPARE(SlewCompensation, 137.0);
+    for (int i = 0; i < 30; ++i) {
+        m_clock->advance(1000);
+        cycle.RecalcTimes();
+    }
+    QCOMPARE(cycle.LastClockDifference, 0);
+    QCOMPARE(TotalTicks + SlewCompensation, 31000.0);
+    QCOMPARE(TotalTicks, TotalIdle);
+    QCOMPARE(TotalToday, TotalTicks);
+    QVERIFY(SlewCompensation > 1000 && SlewCompensation < 3000);
+}
+
+// After the reset a large difference is gone, so a later one is warned about again; today's
+// and this week's counters go on.
+void tst_refreshCycle::restartAfterALargeDifference() {
+    FakeView view;
+    RefreshCycle cycle(view);
+    ActiveToday = TotalToday = 5000;
+    m_clock->input();
+    m_clock->advance(1000);
+    m_clock->now = m_clock->now.addSecs(1800);
+    cycle.RecalcTimes();
+    QCOMPARE(view.clockWarnings, 1);
+    m_clock->advance(400);
+    RestartSinceStartup();
+    QCOMPARE(TotalTicks, 0.0);
+    QCOMPARE(TotalActive, 0.0);
+    QCOMPARE(TotalIdle, 0.0);
+    QCOMPARE(TotalToday, 6000.0);
+    m_clock->advance(600);
+    cycle.RecalcTimes();
+    QCOMPARE(cycle.LastClockDifference, 0);
+    QCOMPARE(TotalTicks, 1000.0);
+    QCOMPARE(TotalToday, 7000.0);
+    QCOMPARE(SlewCompensation, 0.0);
+    m_clock->advance(1000);
+    m_clock->now = m_clock->now.addSecs(-900);
+    cycle.RecalcTimes();
+    QCOMPARE(view.clockWarnings, 2);
+    QCOMPARE(cycle.LastClockDifference, 900);
 }
 
 QTEST_GUILESS_MAIN(tst_refreshCycle)

@@ -313,6 +313,10 @@ void tst_registry::readsOtherWriters_data() {
                                  << u"S"_s << ERROR_SUCCESS << QVariant(u"new"_s);
     QTest::addRow("section twice") << start + "\n" + start.mid(start.indexOf('[')) + "\"S\"=\"x\"\n"
                                    << u"S"_s << ERROR_SUCCESS << QVariant(u"x"_s);
+    QTest::addRow("last of two, another section between")
+        << start + "\"S\"=\"old\"\n\n[HKEY_CURRENT_USER\\Other]\n\"S\"=\"other\"\n\n" +
+               start.mid(start.indexOf('[')) + "\"s\"=\"new\"\n"
+        << u"S"_s << ERROR_SUCCESS << QVariant(u"new"_s);
 }
 
 void tst_registry::readsOtherWriters() {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// New data files: byte-for-byte copies of the empty template beside the program.
+
+// <program folder>/empty.twt
+QString TemplatePath();
+// The path with ".twd" put after it, unless it ends in ".twd" or ".mdb" already, in any case.
+QString WithDataFileExtension(const QString& path);
+// Copies the template to path, replacing any file there. The copy is complete or not made at
+// all: on a full disk the file at path keeps its old bytes. Raises the failure.
+void CopyTemplate(const QString& path);

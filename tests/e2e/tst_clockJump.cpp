@@ -1,0 +1,128 @@
+#include "E2eSupport.h"
+#include "FakeTime.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString WarningTitle = u"Clock has changed"_s;
+
+// Waits for a refresh that finds the clocks apart; its values, or nothing.
+QMap<QString, double> refreshWithDifference(TickwellProcess& tickwell) {
+    for (int i = 0; i < 50; ++i) {
+        const QMap<QString, double> refresh = tickwell.nextRefresh();
+        if (refresh.isEmpty() || refresh.value(u"ClockDifference"_s) != 0)
+            return refresh;
+    }
+    return {};
+}
+
+QStringList windowsTitled(const QString& title) {
+    const QString ids = runTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s,
+                                               u'^' + QRegularExpression::escape(title) + u'$'});
+    return ids.isEmpty() ? QStringList() : ids.split(u'\n');
+}
+
+// Through the X server's own keyboard: a key sent to a window that closes on the press would
+// never see its release, and the server would repeat it into the next window.
+void sendKey(const QString& window, const QString& key) {
+    runTool(u"xdotool"_s, {u"windowfocus"_s, u"--sync"_s, window});
+    runTool(u"xdotool"_s, {u"key"_s, key});
+}
+
+} // namespace
+
+class tst_clockJump : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void smallJumpIsSlewed();
+    void largeJumpWarnsOnce();
+
+private:
+    void startWithClockAhead(int seconds);
+
+    std::unique_ptr<E2eHome> m_home;
+    std::unique_ptr<TickwellProcess> m_tickwell;
+    QString m_offsetFile;
+};
+
+void tst_clockJump::init() {
+    m_home = std::make_unique<E2eHome>();
+    m_home->writeSettings(QuickSettings);
+    m_offsetFile = m_home->path() + u"/faketime.rc"_s;
+    QVERIFY(writeOffset(m_offsetFile, u"+0"_s));
+    m_tickwell = std::make_unique<TickwellProcess>(*m_home);
+    m_tickwell->process().setProcessEnvironment(offsetBy(m_home->environment(), m_offsetFile));
+}
+
+void tst_clockJump::cleanup() {
+    m_tickwell.reset();
+    m_home.reset();
+}
+
+// Runs the program with the clocks in step, then moves its wall clock on while the tick
+// stays steady.
+void tst_clockJump::startWithClockAhead(int seconds) {
+    m_tickwell->start();
+    const QMap<QString, double> first = m_tickwell->nextRefresh(15000);
+    QVERIFY2(!first.isEmpty(), qPrintable(m_tickwell->otherLines().join(u'\n')));
+    QCOMPARE(first.value(u"ClockDifference"_s), 0.0);
+    QVERIFY(writeOffset(m_offsetFile, u"+%1"_s.arg(seconds)));
+}
+
+void tst_clockJump::smallJumpIsSlewed() {
+    startWithClockAhead(899);
+    const QMap<QString, double> found = refreshWithDifference(*m_tickwell);
+    QCOMPARE(found.value(u"ClockDifference"_s), -899.0);
+    // The wall clock ran ahead: the refreshes that follow count a little more than the tick.
+    QMap<QString, double> later;
+    for (int i = 0; i < 5; ++i)
+        later = m_tickwell->nextRefresh();
+    QVERIFY2(later.value(u"SlewCompensation"_s) < 0,
+             qPrintable(m_tickwell->traceLines().join(u'\n')));
+    QCOMPARE(later.value(u"TotalToday"_s), later.value(u"TotalTicks"_s));
+    QVERIFY(windowsTitled(WarningTitle).isEmpty());
+    QVERIFY(waitForWindow(WarningTitle, 1500).isEmpty());
+}
+
+void tst_clockJump::largeJumpWarnsOnce() {
+    startWithClockAhead(900);
+    const QMap<QString, double> found = refreshWithDifference(*m_tickwell);
+    QCOMPARE(found.value(u"ClockDifference"_s), -900.0);
+    const QString window = waitForWindow(WarningTitle, 10000);
+    QVERIFY2(!window.isEmpty(), "no clock warning");
+
+    // No slewing while the difference lasts, and no second window.
+    QMap<QString, double> later;
+    for (int i = 0; i < 5; ++i)
+        later = m_tickwell->nextRefresh();
+    QCOMPARE(later.value(u"SlewCompensation"_s), 0.0);
+    QCOMPARE(later.value(u"ClockDifference"_s), -900.0);
+    QCOMPARE(windowsTitled(WarningTitle).size(), 1);
+    QVERIFY(later.value(u"TotalTicks"_s) > 1000);
+
+    // Reset counters: the counting since start-up begins again, in step with the wall clock.
+    sendKey(window, u"alt+r"_s);
+    QMap<QString, double> reset;
+    for (int i = 0; i < 25; ++i) {
+        reset = m_tickwell->nextRefresh();
+        if (reset.value(u"TotalTicks"_s) < later.value(u"TotalTicks"_s))
+            break;
+    }
+    QVERIFY2(reset.value(u"TotalTicks"_s) < later.value(u"TotalTicks"_s),
+             qPrintable(m_tickwell->traceLines().join(u'\n')));
+    QCOMPARE(reset.value(u"ClockDifference"_s), 0.0);
+    QVERIFY(reset.value(u"TotalToday"_s) > later.value(u"TotalToday"_s));
+    QCOMPARE(windowsTitled(WarningTitle).size(), 1);
+
+    sendKey(window, u"Escape"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(WarningTitle).isEmpty(), 10000);
+    QVERIFY(!m_tickwell->nextRefresh().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_clockJump)
+#include "tst_clockJump.moc"

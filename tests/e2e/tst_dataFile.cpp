@@ -1,0 +1,176 @@
+#include "E2eSupport.h"
+#include "FakeTime.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString DialogTitle = QStringLiteral("Tickwell data file");
+
+QString sqlite(const QString& path, const QString& sql) {
+    return runTool(QStringLiteral("sqlite3"), {path, sql});
+}
+
+QString hiveText(const E2eHome& home) {
+    QFile hive(home.userHive());
+    return hive.open(QIODevice::ReadOnly) ? QString::fromUtf8(hive.readAll()) : QString();
+}
+
+// When the dialog first shows, OK is off for want of a file, so Cancel has the focus; the
+// Tab key then goes on to the path, Browse, New, Apply and round to OK.
+const QStringList CancelToNew{QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")};
+
+// Quick refreshes and a short idle period; no periodic save, so that only the hour change and
+// the end write the file.
+int hourValue(const E2eHome& home, const QString& table, int hour) {
+    bool ok = false;
+    const int seconds = sqlite(home.dataFile(), QStringLiteral("SELECT H%1 FROM %2 WHERE ActiveDay "
+                                                               "= 9835")
+                                                    .arg(hour)
+                                                    .arg(table))
+                            .toInt(&ok);
+    return ok ? seconds : -1;
+}
+
+} // namespace
+
+class tst_dataFile : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartMakesTheDataFile();
+    void cancellingAtFirstStartCanEndTheProgram();
+    void textFilePosingAsDataFileIsReportedOnce();
+    void eachHourHasItsOwnColumn();
+};
+
+void tst_dataFile::firstStartMakesTheDataFile() {
+    E2eHome home(E2eHome::DataFile::Missing);
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    const QString dialog = waitForWindow(DialogTitle, 15000);
+    QVERIFY2(!dialog.isEmpty(), "no data file dialog");
+
+    pressKeys(dialog, CancelToNew + QStringList{QStringLiteral("space")});
+    // The Tickwell folder in the documents folder is missing: the program asks to make it.
+    const QString question = waitForWindow(QStringLiteral("Tickwell"), 15000);
+    QVERIFY2(!question.isEmpty(), "no question about the folder");
+    pressKeys(question, {QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
+    pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+
+    QVERIFY2(!tickwell.nextRefresh(15000).isEmpty(), qPrintable(tickwell.otherLines().join(u'\n')));
+    QVERIFY(
+        hiveText(home).contains(QStringLiteral("\"DatabasePath\"=\"%1\"").arg(home.dataFile())));
+    QVERIFY(hiveText(home).contains(QStringLiteral("\"FirstTime\"=\"0\"")));
+    // Any reader of SQLite files finds the five tables, and the rows of this hour.
+    QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                    "'table' ORDER BY name")),
+             QStringLiteral("Activity\nEventLog\nRunningTime\nStopwatchActivity\n"
+                            "StopwatchRunningTime"));
+    QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT count(*) FROM Activity")),
+             QStringLiteral("1"));
+    QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT count(*) FROM RunningTime")),
+             QStringLiteral("1"));
+}
+
+void tst_dataFile::cancellingAtFirstStartCanEndTheProgram() {
+    E2eHome home(E2eHome::DataFile::Missing);
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    const QString dialog = waitForWindow(DialogTitle, 15000);
+    QVERIFY2(!dialog.isEmpty(), "no data file dialog");
+    pressKeys(dialog, {QStringLiteral("space")});
+    const QString question = waitForWindow(QStringLiteral("Confirm shutdown"), 15000);
+    QVERIFY2(!question.isEmpty(), "no shutdown question");
+    // No shows the dialog again; Yes ends the program.
+    pressKeys(question, {QStringLiteral("Tab"), QStringLiteral("space")});
+    const QString again = waitForWindow(DialogTitle, 15000);
+    QVERIFY2(!again.isEmpty(), "the dialog did not come back");
+    pressKeys(again, {QStringLiteral("space")});
+    const QString asked = waitForWindow(QStringLiteral("Confirm shutdown"), 15000);
+    QVERIFY(!asked.isEmpty());
+    pressKeys(asked, {QStringLiteral("Return")});
+
+    QVERIFY(tickwell.waitForExit(10000));
+    QCOMPARE(tickwell.process().exitCode(), 0);
+    QVERIFY(tickwell.traceLines().contains(QStringLiteral("FinishUp save=0")));
+    QVERIFY(tickwell.traceLines().filter(QStringLiteral("refresh")).isEmpty());
+    QVERIFY(!QFile::exists(home.dataFile()));
+    QVERIFY(!hiveText(home).contains(QStringLiteral("Timers")));
+}
+
+void tst_dataFile::textFilePosingAsDataFileIsReportedOnce() {
+    E2eHome home;
+    QFile posing(home.dataFile());
+    QVERIFY(posing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    posing.write("my notes, not a database\n");
+    posing.close();
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    const QString report = waitForWindow(QStringLiteral("Tickwell - Unexpected error"), 15000);
+    QVERIFY2(!report.isEmpty(), "the text file was not reported");
+    pressKeys(report, {QStringLiteral("Escape")});
+    const QString dialog = waitForWindow(DialogTitle, 15000);
+    QVERIFY2(!dialog.isEmpty(), "no data file dialog after the report");
+
+    QFile log(home.path() + QStringLiteral("/state/tickwell/errors.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QCOMPARE(logged.count(QStringLiteral("OpenCN")), 1);
+    QVERIFY2(logged.contains(QStringLiteral("not a database")), qPrintable(logged));
+    QFile kept(home.dataFile());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("my notes, not a database\n"));
+}
+
+// Started ten seconds before 11:00 and ended after it: the seconds before the hour land in
+// H10, those after it in H11, in both tables, read back by another reader.
+void tst_dataFile::eachHourHasItsOwnColumn() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    TickwellProcess tickwell(home);
+    tickwell.process().setProcessEnvironment(
+        startingAt(home.environment(), QStringLiteral("2026-12-05 10:59:50")));
+    tickwell.start();
+    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
+    // The hour's change writes the hour that ended at once.
+    QDeadlineTimer deadline(30000);
+    while (hourValue(home, QStringLiteral("RunningTime"), 10) <= 0 && !deadline.hasExpired()) {
+        nudgeMouse();
+        QTest::qWait(200);
+    }
+    for (int i = 0; i < 15; ++i) {
+        nudgeMouse();
+        QTest::qWait(200);
+    }
+    ::kill(static_cast<pid_t>(tickwell.process().processId()), SIGTERM);
+    QVERIFY(tickwell.waitForExit(10000));
+
+    QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT count(*) FROM RunningTime")),
+             QStringLiteral("1"));
+    for (const QString& table : {QStringLiteral("RunningTime"), QStringLiteral("Activity")}) {
+        const int before = hourValue(home, table, 10);
+        const int after = hourValue(home, table, 11);
+        QVERIFY2(before > 0 && before <= 10, qPrintable(table + QString::number(before)));
+        QVERIFY2(after > 0, qPrintable(table + QString::number(after)));
+        QCOMPARE(sqlite(home.dataFile(),
+                        QStringLiteral("SELECT H0+H1+H2+H3+H4+H5+H6+H7+H8+H9+H12+H13+H14+H15+H16+"
+                                       "H17+H18+H19+H20+H21+H22+H23 FROM %1")
+                            .arg(table)),
+                 QStringLiteral("0"));
+    }
+    // Never more active seconds than running ones in an hour.
+    for (int hour : {10, 11}) {
+        QVERIFY(hourValue(home, QStringLiteral("Activity"), hour) <=
+                hourValue(home, QStringLiteral("RunningTime"), hour));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_dataFile)
+#include "tst_dataFile.moc"

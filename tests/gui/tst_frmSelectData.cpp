@@ -1,0 +1,400 @@
+#include "DataSupport.h"
+#include "DialogDriver.h"
+#include "Responders.h"
+#include "TestSupport.h"
+
+#include "app/AppGlobals.h"
+#include "data/BrowseButton.h"
+#include "data/frmSelectData.h"
+#include "data/modDataPath.h"
+#include "data/modSpecialFolders.h"
+#include "settings/modRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString FirstExplanation =
+    QStringLiteral("Tickwell needs to make a file to store your time data.");
+const QString OrdinaryExplanation =
+    QStringLiteral("Please provide the location of the file that contains your Tickwell data");
+const QString FirstDetails = QStringLiteral(
+    "If you are installing Tickwell for the first time, click 'new' to create a new data file "
+    "in the location shown, then click 'OK' to continue.\r\n\r\nIf you already have a Tickwell "
+    "data file, enter the full path to the file here, or click on the 'Browse' button to locate "
+    "the file, then click OK to continue.");
+const QString OrdinaryDetails = QStringLiteral(
+    "To choose an existing data file, please type the full path to the file here, or click on "
+    "the 'Browse' button to locate the file.\r\n\r\nThis will permanently change the default "
+    "Tickwell data file.");
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_frmSelectData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Tickwell")); }
+    void init();
+    void cleanup();
+    void firstTimeTexts();
+    void buttonsAtLoad_data();
+    void buttonsAtLoad();
+    void typingEnablesOkAndApply_data();
+    void typingEnablesOkAndApply();
+    void newCopiesTheTemplate_data();
+    void newCopiesTheTemplate();
+    void newAsksToMakeTheFolder_data();
+    void newAsksToMakeTheFolder();
+    void newAsksBeforeOverwriting_data();
+    void newAsksBeforeOverwriting();
+    void newWithABareName();
+    void newWithoutTemplate();
+    void newOnAFullDisk();
+    void okOnATextFile();
+    void applyStoresAndStaysOpen();
+    void okStoresAndCloses();
+    void relativePathIsStoredWhole();
+    void cancelAndCloseBox();
+    void tabOrder();
+
+private:
+    frmSelectData* openDialog();
+    QLabel* label(const QString& name) const { return m_dialog->findChild<QLabel*>(name); }
+    QPushButton* button(const QString& name) const {
+        return m_dialog->findChild<QPushButton*>(name);
+    }
+    BrowseButton* pathBox() const {
+        return m_dialog->findChild<BrowseButton*>(QStringLiteral("brsDataPath"));
+    }
+    void typePath(const QString& path);
+    void click(const QString& name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    std::unique_ptr<TempRegistry> m_registry;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<ReportRecorder> m_reports;
+    std::unique_ptr<frmSelectData> m_dialog;
+    QString m_program;
+};
+
+void tst_frmSelectData::init() {
+    m_registry = std::make_unique<TempRegistry>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_program = m_dir->path() + QStringLiteral("/program");
+    QVERIFY(QDir().mkpath(m_program));
+    QVERIFY(QFile::copy(templatePath(), m_program + QStringLiteral("/empty.twt")));
+    setProgramFolder(m_program);
+    ResetData();
+    m_messages = std::make_unique<MessageRecorder>();
+    m_reports = std::make_unique<ReportRecorder>();
+    DataSelectCancelled = false;
+}
+
+void tst_frmSelectData::cleanup() {
+    m_dialog.reset();
+    m_reports.reset();
+    m_messages.reset();
+    setProgramFolder(QString());
+    ResetData();
+    m_registry.reset();
+}
+
+frmSelectData* tst_frmSelectData::openDialog() {
+    m_dialog = std::make_unique<frmSelectData>();
+    m_dialog->show();
+    return m_dialog.get();
+}
+
+void tst_frmSelectData::typePath(const QString& path) {
+    auto* box = pathBox()->findChild<QLineEdit*>(QStringLiteral("txtPath"));
+    box->clear();
+    QTest::keyClicks(box, path);
+}
+
+void tst_frmSelectData::firstTimeTexts() {
+    openDialog();
+    QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Tickwell data file"));
+    QCOMPARE(label(QStringLiteral("lblExplanation"))->text(), FirstExplanation);
+    QCOMPARE(label(QStringLiteral("lblDetails"))->text(), FirstDetails);
+    QCOMPARE(GetRegSetting(QStringLiteral("FirstTime")), QStringLiteral("0"));
+    openDialog();
+    QCOMPARE(label(QStringLiteral("lblExplanation"))->text(), OrdinaryExplanation);
+    QCOMPARE(label(QStringLiteral("lblDetails"))->text(), OrdinaryDetails);
+    QCOMPARE(label(QStringLiteral("lblNote"))->text(),
+             QStringLiteral("NOTE: You must have sufficient system privileges to open or create a "
+                            "data file"));
+}
+
+void tst_frmSelectData::buttonsAtLoad_data() {
+    QTest::addColumn<bool>("dataFile");
+    QTest::addColumn<bool>("templateFile");
+    QTest::addRow("data file and template") << true << true;
+    QTest::addRow("no data file yet") << false << true;
+    QTest::addRow("no template") << true << false;
+}
+
+void tst_frmSelectData::buttonsAtLoad() {
+    QFETCH(bool, dataFile);
+    QFETCH(bool, templateFile);
+    const QString data = m_dir->path() + QStringLiteral("/data.twd");
+    if (dataFile)
+        QVERIFY(copyTemplate(data));
+    if (!templateFile)
+        QVERIFY(QFile::remove(m_program + QStringLiteral("/empty.twt")));
+    QVERIFY(SetRegSetting(QStringLiteral("DatabasePath"), data));
+    openDialog();
+    QCOMPARE(pathBox()->Path(), data);
+    QCOMPARE(button(QStringLiteral("cmdOK"))->isEnabled(), dataFile);
+    QVERIFY(!button(QStringLiteral("cmdApply"))->isEnabled());
+    QCOMPARE(button(QStringLiteral("cmdNew"))->isEnabled(), templateFile);
+    QVERIFY(m_messages->messages.isEmpty());
+}
+
+void tst_frmSelectData::typingEnablesOkAndApply_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("an existing file") << "program/empty.twt" << true;
+    QTest::addRow("a folder") << "program" << false;
+    QTest::addRow("a missing file") << "program/none.twd" << false;
+}
+
+void tst_frmSelectData::typingEnablesOkAndApply() {
+    QFETCH(QString, typed);
+    QFETCH(bool, enabled);
+    openDialog();
+    typePath(m_dir->path() + u'/' + typed);
+    QCOMPARE(button(QStringLiteral("cmdOK"))->isEnabled(), enabled);
+    QCOMPARE(button(QStringLiteral("cmdApply"))->isEnabled(), enabled);
+}
+
+void tst_frmSelectData::newCopiesTheTemplate_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("made");
+    QTest::addRow("no extension") << "mine"
+                                  << "mine.twd";
+    QTest::addRow("data file extension") << "mine.twd"
+                                         << "mine.twd";
+    QTest::addRow("old extension in capitals") << "mine.MDB"
+                                               << "mine.MDB";
+    QTest::addRow("extension in capitals") << "Mine.TWD"
+                                           << "Mine.TWD";
+    QTest::addRow("another extension") << "mine.txt"
+                                       << "mine.txt.twd";
+}
+
+void tst_frmSelectData::newCopiesTheTemplate() {
+    QFETCH(QString, typed);
+    QFETCH(QString, made);
+    openDialog();
+    typePath(m_dir->path() + u'/' + typed);
+    click(QStringLiteral("cmdNew"));
+    const QString path = m_dir->path() + u'/' + made;
+    QCOMPARE(bytesOf(path), bytesOf(templatePath()));
+    QCOMPARE(pathBox()->Path(), path);
+    QVERIFY(button(QStringLiteral("cmdOK"))->isEnabled());
+    QVERIFY(button(QStringLiteral("cmdApply"))->isEnabled());
+    QCOMPARE(m_messages->prompts(), QStringList());
+    QCOMPARE(m_reports->reports.size(), 0);
+    // A new file is not yet the data file.
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), QString());
+}
+
+void tst_frmSelectData::newAsksToMakeTheFolder_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("made");
+    QTest::addRow("OK") << int(lmMsgErr::AnswerOK) << true;
+    QTest::addRow("Cancel") << int(lmMsgErr::AnswerCancel) << false;
+}
+
+void tst_frmSelectData::newAsksToMakeTheFolder() {
+    QFETCH(int, answer);
+    QFETCH(bool, made);
+    const QString folder = m_dir->path() + QStringLiteral("/Time/sub");
+    openDialog();
+    typePath(folder + QStringLiteral("/mine"));
+    m_messages->answers = {answer};
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(m_messages->prompts(),
+             QStringList{QStringLiteral("The folder ") + folder +
+                         QStringLiteral(" does not exist. Would you like to create it?")});
+    QCOMPARE(m_messages->messages.first().buttons, 33L);
+    QCOMPARE(m_messages->messages.first().title, QStringLiteral("Tickwell"));
+    QCOMPARE(QFile::exists(folder + QStringLiteral("/mine.twd")), made);
+    QCOMPARE(QFileInfo::exists(folder), made);
+    QCOMPARE(pathBox()->Path(),
+             folder + (made ? QStringLiteral("/mine.twd") : QStringLiteral("/mine")));
+}
+
+void tst_frmSelectData::newAsksBeforeOverwriting_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addRow("No") << int(lmMsgErr::AnswerNo) << false;
+    QTest::addRow("Yes") << int(lmMsgErr::AnswerYes) << true;
+}
+
+void tst_frmSelectData::newAsksBeforeOverwriting() {
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    const QString path = m_dir->path() + QStringLiteral("/old.twd");
+    QVERIFY(writeFile(path, "years of data"));
+    openDialog();
+    typePath(path);
+    m_messages->answers = {answer};
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(m_messages->prompts(),
+             QStringList{QStringLiteral("There is already a file named ") + path +
+                         QStringLiteral(" Are you sure you want to overwrite it? This will "
+                                        "permanently destroy all data in the existing file. ")});
+    QCOMPARE(m_messages->messages.first().buttons, 4L + 32L + 256L);
+    QCOMPARE(bytesOf(path), replaced ? bytesOf(templatePath()) : QByteArray("years of data"));
+}
+
+void tst_frmSelectData::newWithABareName() {
+    openDialog();
+    typePath(QStringLiteral("mine"));
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(
+        m_messages->prompts(),
+        (QStringList{QStringLiteral("The folder  does not exist. Would you like to create it?"),
+                     QStringLiteral("I was not able to make the folder. Please make sure you "
+                                    "have the enough system privileges to create a folder.")}));
+    QCOMPARE(m_messages->messages.last().buttons, 0L);
+    QCOMPARE(m_reports->reports.size(), 0);
+    QVERIFY(!QFile::exists(QStringLiteral("mine.twd")));
+}
+
+void tst_frmSelectData::newWithoutTemplate() {
+    openDialog();
+    QVERIFY(QFile::remove(m_program + QStringLiteral("/empty.twt")));
+    typePath(m_dir->path() + QStringLiteral("/mine"));
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(m_messages->prompts(),
+             QStringList{QStringLiteral("I can't create a new data file, the template file is "
+                                        "missing or has been damaged. Please reinstall Tickwell "
+                                        "to rectify this problem")});
+    QCOMPARE(m_messages->messages.first().buttons, 16L);
+    QVERIFY(!QFile::exists(m_dir->path() + QStringLiteral("/mine.twd")));
+}
+
+void tst_frmSelectData::newOnAFullDisk() {
+    const QString small = m_dir->path() + QStringLiteral("/small");
+    QVERIFY(QDir().mkpath(small));
+    FullDisk disk(small);
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(disk.problem()));
+    const QString path = small + QStringLiteral("/old.twd");
+    QVERIFY(writeFile(path, "years of data"));
+    disk.fill();
+    openDialog();
+    typePath(path);
+    m_messages->answers = {lmMsgErr::AnswerYes};
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(m_reports->routines(), QStringList{QStringLiteral("cmdNew_Click")});
+    QCOMPARE(bytesOf(path), QByteArray("years of data"));
+    QCOMPARE(QDir(small).entryList(QDir::Files), QStringList{QStringLiteral("old.twd")});
+}
+
+void tst_frmSelectData::okOnATextFile() {
+    const QString path = m_dir->path() + QStringLiteral("/x.twd");
+    QVERIFY(writeFile(path, "not a data file"));
+    openDialog();
+    typePath(path);
+    click(QStringLiteral("cmdOK"));
+    QCOMPARE(m_reports->routines(), QStringList{QStringLiteral("OpenCN")});
+    QCOMPARE(m_messages->prompts(),
+             QStringList{QStringLiteral("The path ") + path +
+                         QStringLiteral(" is not a valid Tickwell data file, or you do not have "
+                                        "sufficient system privileges to open the file. Please "
+                                        "choose a valid file that you have read and write access "
+                                        "to.")});
+    QCOMPARE(m_messages->messages.first().buttons, 48L);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), QString());
+}
+
+void tst_frmSelectData::applyStoresAndStaysOpen() {
+    const QString path = m_dir->path() + QStringLiteral("/chosen.twd");
+    QVERIFY(copyTemplate(path));
+    GetDataPath(DataFileName);
+    openDialog();
+    typePath(path);
+    click(QStringLiteral("cmdApply"));
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(!button(QStringLiteral("cmdApply"))->isEnabled());
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), path);
+    QCOMPARE(GetDataPath(DataFileName), path);
+    // A later Cancel does not undo it.
+    click(QStringLiteral("cmdCancel"));
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(DataSelectCancelled);
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), path);
+    QCOMPARE(m_messages->messages.size(), 0);
+}
+
+void tst_frmSelectData::okStoresAndCloses() {
+    const QString path = m_dir->path() + QStringLiteral("/chosen.twd");
+    QVERIFY(copyTemplate(path));
+    openDialog();
+    typePath(path);
+    click(QStringLiteral("cmdOK"));
+    QVERIFY(!m_dialog->isVisible());
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), path);
+    QVERIFY(!DataSelectCancelled);
+}
+
+void tst_frmSelectData::relativePathIsStoredWhole() {
+    QVERIFY(copyTemplate(m_dir->path() + QStringLiteral("/here.twd")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    openDialog();
+    typePath(QStringLiteral("here.twd"));
+    click(QStringLiteral("cmdApply"));
+    QDir::setCurrent(before);
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")),
+             QDir(m_dir->path()).canonicalPath() + QStringLiteral("/here.twd"));
+}
+
+void tst_frmSelectData::cancelAndCloseBox() {
+    openDialog();
+    m_dialog->close();
+    QVERIFY(!DataSelectCancelled);
+    openDialog();
+    click(QStringLiteral("cmdCancel"));
+    QVERIFY(DataSelectCancelled);
+    QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+}
+
+void tst_frmSelectData::tabOrder() {
+    QVERIFY(copyTemplate(m_dir->path() + QStringLiteral("/data.twd")));
+    QVERIFY(
+        SetRegSetting(QStringLiteral("DatabasePath"), m_dir->path() + QStringLiteral("/data.twd")));
+    openDialog();
+    typePath(m_dir->path() + QStringLiteral("/data.twd"));
+    QStringList order;
+    QWidget* widget = button(QStringLiteral("cmdOK"));
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != button(QStringLiteral("cmdOK")));
+    QCOMPARE(order,
+             (QStringList{"cmdOK", "cmdCancel", "txtPath", "cmdBrowse", "cmdNew", "cmdApply"}));
+    // No button is pressed by Enter on its own.
+    for (QPushButton* push : m_dialog->findChildren<QPushButton*>())
+        QVERIFY2(!push->isDefault() && !push->autoDefault(), qPrintable(push->objectName()));
+}
+
+QTEST_MAIN(tst_frmSelectData)
+#include "tst_frmSelectData.moc"

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A copy of the empty template in a folder of its own, made the data file for the life of the
+// object (the registry must already point at a temporary folder), and looked up at once as
+// start-up does, so that it stays the data file whatever registry the test uses later.
+class TempDataFile {
+public:
+    TempDataFile();
+    ~TempDataFile();
+    TempDataFile(const TempDataFile&) = delete;
+    TempDataFile& operator=(const TempDataFile&) = delete;
+
+    QString path() const { return m_dir.path() + QStringLiteral("/data.twd"); }
+    QString dir() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The empty template the build made from the schema.
+QString templatePath();
+// Copies the template to path; false when it cannot.
+bool copyTemplate(const QString& path);
+// Writes bytes to a new file at path.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// Runs statements through the sqlite3 shell, as any other reader of the data file would, and
+// returns what it printed (values separated by "|", one row a line). A failure prints its
+// message, prefixed with "ERROR:".
+QString sqliteShell(const QString& path, const QString& sql);
+
+// A home folder of its own for the life of the object, so that the documents folder is one the
+// test chooses: <home>/Documents, made only when asked for.
+class TempHome {
+public:
+    explicit TempHome(bool withDocuments);
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_homeBefore;
+    QByteArray m_configBefore;
+};
+
+// Makes a folder and all in it read-only for this process while the object lives: through a
+// read-only bind mount for the superuser, whom permissions do not stop, else through the
+// permissions. problem() says why it could not be done.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& dir);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    QString problem() const { return m_problem; }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+    QString m_problem;
+};
+
+// A file system of a few kilobytes mounted on a folder while the object lives, filled up by
+// fill(); problem() says why it could not be mounted.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& dir);
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    QString problem() const { return m_problem; }
+    // Takes every free block; freeUp() gives them back.
+    void fill();
+    void freeUp();
+
+private:
+    QString m_dir;
+    QString m_problem;
+};

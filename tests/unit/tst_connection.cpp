@@ -1,0 +1,222 @@
+#include "DataSupport.h"
+
+#include "platform/Connection.h"
+#include "platform/Recordset.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString connectionStringFor(const QString& path, const QString& password = {}) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=") + path +
+           QStringLiteral("; Jet OLEDB:Database Password = ") + password;
+}
+
+bool openOn(Connection& cn, const QString& path, const QString& password = {}) {
+    return cn.Open(connectionStringFor(path, password), QString(), QString(), -1);
+}
+
+} // namespace
+
+class tst_connection : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void dataSource_data();
+    void dataSource();
+    void opensOnlyRealDataFiles_data();
+    void opensOnlyRealDataFiles();
+    void openingNeverCreatesAFile();
+    void readOnlyFileDoesNotOpen();
+    void valuesAreBoundAsTheyAre_data();
+    void valuesAreBoundAsTheyAre();
+    void namesCompareWithoutCase();
+    void oneRowPerKey();
+    void rollbackLeavesNothing();
+    void lockedFileFailsAfterTheBusyTimeout();
+    void closedConnectionRefusesStatements();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_data;
+};
+
+void tst_connection::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_data = m_dir->path() + QStringLiteral("/data.twd");
+    QVERIFY(copyTemplate(m_data));
+}
+
+void tst_connection::dataSource_data() {
+    QTest::addColumn<QString>("connectionString");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("the program's own") << connectionStringFor("/x/data.twd") << "/x/data.twd";
+    QTest::addRow("semicolons in the path")
+        << connectionStringFor("/x;y/a; b.twd") << "/x;y/a; b.twd";
+    QTest::addRow("no password part") << "Data Source=/x/data.twd"
+                                      << "/x/data.twd";
+    QTest::addRow("no data source") << "Provider=Microsoft.Jet.OLEDB.4.0"
+                                    << "";
+}
+
+void tst_connection::dataSource() {
+    QFETCH(QString, connectionString);
+    QFETCH(QString, expected);
+    QCOMPARE(DataSourceOf(connectionString), expected);
+}
+
+void tst_connection::opensOnlyRealDataFiles_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: the template itself
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("opens");
+    QTest::addRow("the template") << QByteArray() << "" << true;
+    QTest::addRow("a text file") << QByteArray("Tickwell data\nH10=600\n") << "" << false;
+    QTest::addRow("an empty file") << QByteArray("-") << "" << false;
+    QTest::addRow("a database password") << QByteArray() << "secret" << false;
+}
+
+void tst_connection::opensOnlyRealDataFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, password);
+    QFETCH(bool, opens);
+    if (content == "-")
+        QVERIFY(writeFile(m_data, QByteArray()));
+    else if (!content.isEmpty())
+        QVERIFY(writeFile(m_data, content));
+    const QByteArray before = [&] {
+        QFile file(m_data);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    Connection cn;
+    QCOMPARE(openOn(cn, m_data, password), opens);
+    QCOMPARE(cn.State(), opens ? Connection::adStateOpen : Connection::adStateClosed);
+    if (!opens) {
+        QVERIFY2(cn.Error().description.contains(m_data), qPrintable(cn.Error().description));
+        // A failed open leaves the file as it was.
+        QFile file(m_data);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+}
+
+void tst_connection::openingNeverCreatesAFile() {
+    const QString missing = m_dir->path() + QStringLiteral("/missing.twd");
+    Connection cn;
+    QVERIFY(!openOn(cn, missing));
+    QVERIFY(!QFile::exists(missing));
+    QVERIFY(!openOn(cn, QString()));
+}
+
+void tst_connection::readOnlyFileDoesNotOpen() {
+    const ReadOnlyFolder readOnly(m_dir->path());
+    if (!readOnly.problem().isEmpty())
+        QSKIP(qPrintable(readOnly.problem()));
+    Connection cn;
+    QVERIFY(!openOn(cn, m_data));
+    QVERIFY2(cn.Error().description.contains(QStringLiteral("cannot be written")),
+             qPrintable(cn.Error().description));
+}
+
+void tst_connection::valuesAreBoundAsTheyAre_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addRow("apostrophe") << "O'Brien";
+    QTest::addRow("quote and semicolon") << "x'; DROP TABLE Activity; --";
+    QTest::addRow("double quotes and percent") << "\"%1\" 100%";
+    QTest::addRow("non-latin") << QStringLiteral("Zoë Łukasz 山田");
+}
+
+void tst_connection::valuesAreBoundAsTheyAre() {
+    QFETCH(QString, user);
+    Connection cn;
+    QVERIFY(openOn(cn, m_data));
+    QVERIFY2(cn.Execute(QStringLiteral("INSERT INTO Activity (ActiveDay, UserName, ComputerName) "
+                                       "VALUES (?, ?, ?)"),
+                        {9835, user, QStringLiteral("pc")}),
+             qPrintable(cn.Error().description));
+    cn.Close();
+    // Another reader sees exactly the name, and every table is still there.
+    QCOMPARE(sqliteShell(m_data, QStringLiteral("SELECT UserName FROM Activity")), user);
+    QCOMPARE(sqliteShell(m_data, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                "type = 'table'")),
+             QStringLiteral("5"));
+}
+
+void tst_connection::namesCompareWithoutCase() {
+    Connection cn;
+    QVERIFY(openOn(cn, m_data));
+    QVERIFY(cn.Execute(QStringLiteral("INSERT INTO Activity (ActiveDay, UserName, ComputerName, "
+                                      "H10) VALUES (1, 'Alice', 'PC', 600)")));
+    Recordset rs;
+    QVERIFY(rs.Open(QStringLiteral("SELECT * FROM Activity WHERE ActiveDay = ? AND UserName = ? "
+                                   "AND ComputerName = ?"),
+                    cn, {1, QStringLiteral("alice"), QStringLiteral("pc")}));
+    QVERIFY(!rs.IsEOF());
+    // Column names match without regard to case too.
+    QCOMPARE(rs.Fields(QStringLiteral("h10")).toInt(), 600);
+    QCOMPARE(rs.Fields(QStringLiteral("H10")).toInt(), 600);
+    QVERIFY(!rs.Fields(QStringLiteral("H24")).isValid());
+    rs.MoveNext();
+    QVERIFY(rs.IsEOF());
+    QVERIFY(!rs.Fields(QStringLiteral("H10")).isValid());
+}
+
+void tst_connection::oneRowPerKey() {
+    Connection cn;
+    QVERIFY(openOn(cn, m_data));
+    const QString insert = QStringLiteral("INSERT INTO %1 (ActiveDay, UserName, ComputerName) "
+                                          "VALUES (7, 'bob', 'pc')");
+    for (const QString& table : {QStringLiteral("Activity"), QStringLiteral("RunningTime")}) {
+        QVERIFY(cn.Execute(insert.arg(table)));
+        QVERIFY2(!cn.Execute(
+                     insert.arg(table).replace(QStringLiteral("'bob'"), QStringLiteral("'BOB'"))),
+                 qPrintable(table));
+    }
+    // New rows read 0 in every hour.
+    Recordset rs;
+    QVERIFY(rs.Open(QStringLiteral("SELECT * FROM RunningTime"), cn));
+    for (int hour = 0; hour < 24; ++hour)
+        QCOMPARE(rs.Fields(QStringLiteral("H%1").arg(hour)), QVariant(qlonglong(0)));
+}
+
+void tst_connection::rollbackLeavesNothing() {
+    Connection cn;
+    QVERIFY(openOn(cn, m_data));
+    QVERIFY(cn.BeginTrans());
+    qint64 rows = 0;
+    QVERIFY(cn.Execute(QStringLiteral("INSERT INTO EventLog (EventDescription) VALUES (?)"),
+                       {QStringLiteral("x")}, &rows));
+    QCOMPARE(rows, 1);
+    QVERIFY(cn.RollbackTrans());
+    cn.Close();
+    QCOMPARE(sqliteShell(m_data, QStringLiteral("SELECT count(*) FROM EventLog")),
+             QStringLiteral("0"));
+}
+
+void tst_connection::lockedFileFailsAfterTheBusyTimeout() {
+    Connection writer;
+    QVERIFY(openOn(writer, m_data));
+    QVERIFY(writer.BeginTrans());
+    Connection other;
+    QVERIFY(openOn(other, m_data));
+    QVERIFY(!other.BeginTrans());
+    QVERIFY2(other.Error().description.contains(QStringLiteral("locked")),
+             qPrintable(other.Error().description));
+    QVERIFY(writer.CommitTrans());
+    QVERIFY(other.BeginTrans());
+    QVERIFY(other.CommitTrans());
+}
+
+void tst_connection::closedConnectionRefusesStatements() {
+    Connection cn;
+    QVERIFY(!cn.Execute(QStringLiteral("SELECT 1")));
+    QCOMPARE(cn.Error().number, adErrObjectClosed);
+    Recordset rs;
+    QVERIFY(!rs.Open(QStringLiteral("SELECT 1"), cn));
+    QCOMPARE(rs.State(), Recordset::adStateClosed);
+    QCOMPARE(rs.Error().number, adErrObjectClosed);
+}
+
+QTEST_GUILESS_MAIN(tst_connection)
+#include "tst_connection.moc"
