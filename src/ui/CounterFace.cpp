@@ -8,8 +8,10 @@ namespace {
 
 constexpr int DigitPointSize = 20;
 constexpr int HeadingPointSize = 8;
-// The widest text the face makes room for, so that it does not jump as the digits grow.
-const QString WidestDigits = QStringLiteral("000 00 00 00");
+// The widest digits the face makes room for, with days and without, so that it does not jump
+// as the digits grow: 999 days, or 999 hours.
+const QString WidestWithDays = QStringLiteral("000 00 00 00");
+const QString WidestWithoutDays = QStringLiteral("000 00 00");
 
 QFont headingFont(const QFont& base) {
     QFont font = base;
@@ -28,8 +30,8 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
     QFont digits(QStringLiteral("Arial"), DigitPointSize);
     digits.setStyleHint(QFont::SansSerif);
     lblCounter->setFont(digits);
-    lblCounter->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblCounter->setMinimumWidth(lblCounter->fontMetrics().horizontalAdvance(WidestDigits));
+    // Right-aligned, the seconds stay put and the days' place opens to the left.
+    lblCounter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
     const QFontMetrics headingMetrics(headingFont(font()));
     layout->setContentsMargins(8, headingMetrics.height() + 4, 8, 2);
@@ -42,8 +44,12 @@ void CounterFace::setDigitText(const QString& text) {
         return;
     lblCounter->setText(text);
     // Digits are all of one width: the groups move only when the text grows or shrinks.
-    if (before.size() != text.size())
-        update();
+    if (before.size() == text.size())
+        return;
+    const bool withDays = text.count(u' ') == 3;
+    lblCounter->setMinimumWidth(
+        lblCounter->fontMetrics().horizontalAdvance(withDays ? WidestWithDays : WidestWithoutDays));
+    update();
 }
 
 void CounterFace::setHeadings(const QString& headings) {
@@ -60,7 +66,8 @@ int CounterFace::partitionCount() const {
 QList<CounterFace::Group> CounterFace::groups() const {
     const QFontMetricsF metrics(lblCounter->font());
     const QString text = lblCounter->text();
-    const qreal origin = lblCounter->geometry().left() + lblCounter->contentsRect().left();
+    const QRect shown = lblCounter->contentsRect().translated(lblCounter->pos());
+    const qreal origin = shown.right() + 1 - metrics.horizontalAdvance(text);
     QList<Group> found;
     qsizetype start = 0;
     while (start <= text.size() && !text.isEmpty()) {
@@ -68,10 +75,10 @@ QList<CounterFace::Group> CounterFace::groups() const {
         if (end < 0)
             end = text.size();
         const qreal left = origin + metrics.horizontalAdvance(text.left(start));
-        // No day digits still leave the days' place under their heading.
-        const qreal width = end > start ? metrics.horizontalAdvance(text.mid(start, end - start))
-                                        : metrics.horizontalAdvance(QStringLiteral("0"));
-        found.append({left, left + width});
+        if (end > start)
+            found.append({left, left + metrics.horizontalAdvance(text.mid(start, end - start))});
+        else // no day digits: their place, left of the hours, stays under its heading
+            found.append({left - metrics.horizontalAdvance(QStringLiteral("00")), left});
         start = end + 1;
     }
     return found;

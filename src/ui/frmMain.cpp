@@ -7,8 +7,8 @@
 #include "app/Counters.h"
 #include "app/Settings.h"
 #include "settings/modRegistry.h"
-#include "ucCounterDisplay.h"
 #include "timing/frmClockWarning.h"
+#include "ucCounterDisplay.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,7 +123,8 @@ void frmMain::layOut() {
     setTabOrder(chkCustomOnlyActive, cmdCustomStart);
     setTabOrder(cmdCustomStart, cmdCustomPause);
     setTabOrder(cmdCustomPause, cmdCustomReset);
-    setFixedSize(sizeHint());
+    // As large as its contents, which the user line decides only once loaded.
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmMain::Form_Load() {

@@ -2,11 +2,11 @@
 // the exit question, and the program ends with it.
 #include "frmMain.h"
 
+#include "MsgBoxStyle.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
-#include "MsgBoxStyle.h"
 #include "modMessage.h"
 #include "msglib/MessageBoxObject.h"
 

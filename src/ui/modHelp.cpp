@@ -1,8 +1,8 @@
 #include "modHelp.h"
 
+#include "MsgBoxStyle.h"
 #include "app/AppGlobals.h"
 #include "data/modFileUtils.h"
-#include "MsgBoxStyle.h"
 #include "modMessage.h"
 #include "platform/Shell.h"
 

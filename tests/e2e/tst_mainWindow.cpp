@@ -93,6 +93,35 @@ void key(const QString& keys) {
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
+// The program started in a home of its own, with its icon found in the tray.
+class RunningTickwell {
+public:
+    explicit RunningTickwell(const QMap<QString, QString>& extraSettings = {},
+                             const QStringList& arguments = {})
+        : tickwell(home) {
+        QMap<QString, QString> settings = QuickSettings;
+        settings.insert(extraSettings);
+        home.writeSettings(settings);
+        tickwell.start(arguments);
+    }
+
+    // Waits for the first refresh and the icon; false when either does not come.
+    bool started() {
+        if (tickwell.nextRefresh(15000).isEmpty())
+            return false;
+        return waitUntil([this] { return (icon = trayIconOf(pid())) != 0; }, 15000);
+    }
+    qint64 pid() { return tickwell.process().processId(); }
+    bool openPopup() {
+        clickIcon(icon, {QStringLiteral("3")});
+        return waitUntil([this] { return popupShown(pid(), icon); }, 5000);
+    }
+
+    E2eHome home;
+    TickwellProcess tickwell;
+    quint64 icon = 0;
+};
+
 } // namespace
 
 class tst_mainWindow : public QObject {
@@ -108,66 +137,46 @@ private slots:
 };
 
 void tst_mainWindow::captionFromTheStoredProjectName() {
-    E2eHome home;
-    QMap<QString, QString> settings = QuickSettings;
-    settings.insert(QStringLiteral("ProjectName"), QStringLiteral("Audit 2026"));
-    home.writeSettings(settings);
-    TickwellProcess tickwell(home);
-    tickwell.start();
+    RunningTickwell running({{QStringLiteral("ProjectName"), QStringLiteral("Audit 2026")}});
     QVERIFY(!waitForWindow(QStringLiteral("Tickwell - Audit 2026"), 15000).isEmpty());
 }
 
 void tst_mainWindow::iconSitsInTheTrayAndDoubleClickHidesAndShows() {
-    E2eHome home;
-    home.writeSettings(QuickSettings);
-    TickwellProcess tickwell(home);
-    tickwell.start();
-    QVERIFY(!waitForWindow(MainTitle, 15000).isEmpty());
-    quint64 icon = 0;
-    QVERIFY2(
-        waitUntil([&] { return (icon = trayIconOf(tickwell.process().processId())) != 0; }, 15000),
-        "the icon is not in the tray");
-
-    doubleClickIcon(icon);
+    RunningTickwell running;
+    QVERIFY2(running.started(), "not started, or the icon is not in the tray");
+    QVERIFY(waitUntil([] { return mainWindowShown(); }, 5000));
+    doubleClickIcon(running.icon);
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "still shown");
     QTest::qWait(300);
-    doubleClickIcon(icon);
+    doubleClickIcon(running.icon);
     QVERIFY2(waitUntil([] { return mainWindowShown(); }, 5000), "not shown again");
-    QVERIFY(!tickwell.nextRefresh().isEmpty());
+    QVERIFY(!running.tickwell.nextRefresh().isEmpty());
 }
 
 void tst_mainWindow::rightClickOpensThePopup() {
-    E2eHome home;
-    home.writeSettings(QuickSettings);
-    TickwellProcess tickwell(home);
-    tickwell.start();
-    QVERIFY(!waitForWindow(MainTitle, 15000).isEmpty());
-    const qint64 pid = tickwell.process().processId();
-    quint64 icon = 0;
-    QVERIFY(waitUntil([&] { return (icon = trayIconOf(pid)) != 0; }, 15000));
-    QVERIFY(!popupShown(pid, icon));
-    clickIcon(icon, {QStringLiteral("3")});
-    QVERIFY2(waitUntil([&] { return popupShown(pid, icon); }, 5000), "no popup");
+    RunningTickwell running;
+    QVERIFY(running.started());
+    QVERIFY(waitUntil([] { return mainWindowShown(); }, 5000));
+    QVERIFY(!popupShown(running.pid(), running.icon));
+    QVERIFY2(running.openPopup(), "no popup");
     // Its Hide item, by its key.
     key(QStringLiteral("h"));
-    QVERIFY(waitUntil([&] { return !popupShown(pid, icon); }, 5000));
+    QVERIFY(waitUntil([&] { return !popupShown(running.pid(), running.icon); }, 5000));
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "Hide did not hide");
 }
 
 void tst_mainWindow::titleBarCloseHidesAndAsksNothing() {
-    E2eHome home;
-    home.writeSettings(QuickSettings);
-    TickwellProcess tickwell(home);
-    tickwell.start();
+    RunningTickwell running;
+    QVERIFY(running.started());
     const QString window = waitForWindow(MainTitle, 15000);
     QVERIFY(!window.isEmpty());
     QVERIFY(requestClose(window));
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "still shown");
     // Nothing asked, and it goes on counting.
     QVERIFY(waitForWindow(QStringLiteral("Tickwell closing"), 1500).isEmpty());
-    QVERIFY(!tickwell.nextRefresh().isEmpty());
-    QCOMPARE(tickwell.process().state(), QProcess::Running);
-    QVERIFY(!tickwell.traceLines().join(u'\n').contains(QStringLiteral("FinishUp")));
+    QVERIFY(!running.tickwell.nextRefresh().isEmpty());
+    QCOMPARE(running.tickwell.process().state(), QProcess::Running);
+    QVERIFY(!running.tickwell.traceLines().join(u'\n').contains(QStringLiteral("FinishUp")));
 }
 
 void tst_mainWindow::startsHiddenOnlyAtLogon_data() {
@@ -180,49 +189,33 @@ void tst_mainWindow::startsHiddenOnlyAtLogon_data() {
 void tst_mainWindow::startsHiddenOnlyAtLogon() {
     QFETCH(QStringList, arguments);
     QFETCH(bool, shown);
-    E2eHome home;
-    QMap<QString, QString> settings = QuickSettings;
-    settings.insert(QStringLiteral("StartHidden"), QStringLiteral("1"));
-    settings.insert(QStringLiteral("ProjectName"), QStringLiteral("Hidden start"));
-    home.writeSettings(settings);
+    RunningTickwell running({{QStringLiteral("StartHidden"), QStringLiteral("1")},
+                             {QStringLiteral("ProjectName"), QStringLiteral("Hidden start")}},
+                            arguments);
     const QString title = QStringLiteral("Tickwell - Hidden start");
-    TickwellProcess tickwell(home);
-    tickwell.start(arguments);
-    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
-    quint64 icon = 0;
-    QVERIFY(
-        waitUntil([&] { return (icon = trayIconOf(tickwell.process().processId())) != 0; }, 15000));
+    QVERIFY(running.started());
     QTest::qWait(500);
     QCOMPARE(mainWindowShown(title), shown);
     if (shown)
         return;
     // Hidden, not lost: the icon brings it back.
-    doubleClickIcon(icon);
+    doubleClickIcon(running.icon);
     QVERIFY2(waitUntil([&] { return mainWindowShown(title); }, 5000), "not shown from the icon");
 }
 
 void tst_mainWindow::exitAskedAndConfirmedEndsWithSave() {
-    E2eHome home;
-    home.writeSettings(QuickSettings);
-    TickwellProcess tickwell(home);
-    tickwell.start();
-    QVERIFY(!waitForWindow(MainTitle, 15000).isEmpty());
-    const qint64 pid = tickwell.process().processId();
-    quint64 icon = 0;
-    QVERIFY(waitUntil([&] { return (icon = trayIconOf(pid)) != 0; }, 15000));
-    clickIcon(icon, {QStringLiteral("3")});
-    QVERIFY(waitUntil([&] { return popupShown(pid, icon); }, 5000));
+    RunningTickwell running;
+    QVERIFY(running.started());
+    QVERIFY(running.openPopup());
     key(QStringLiteral("e"));
     const QString question = waitForWindow(QStringLiteral("Tickwell closing"), 5000);
     QVERIFY2(!question.isEmpty(), "no exit question");
     // "Leave Tickwell running" is the default; the answer that closes stands before it.
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), question});
-    key(QStringLiteral("shift+Tab"));
-    key(QStringLiteral("space"));
-    QVERIFY(tickwell.waitForExit(10000));
-    QCOMPARE(tickwell.process().exitCode(), 0);
-    QVERIFY2(tickwell.traceLines().contains(QStringLiteral("FinishUp save=1")),
-             qPrintable(tickwell.traceLines().join(u'\n')));
+    pressKeys(question, {QStringLiteral("shift+Tab"), QStringLiteral("space")});
+    QVERIFY(running.tickwell.waitForExit(10000));
+    QCOMPARE(running.tickwell.process().exitCode(), 0);
+    QVERIFY2(running.tickwell.traceLines().contains(QStringLiteral("FinishUp save=1")),
+             qPrintable(running.tickwell.traceLines().join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_mainWindow)
