@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 class tst_frmMainCounters : public QObject {
     Q_OBJECT
@@ -25,6 +26,8 @@ private slots:
     void onlyActiveTimeIsStored();
     void userLine_data();
     void userLine();
+    void refreshTimerRuns_data();
+    void refreshTimerRuns();
 
 private:
     std::unique_ptr<MainWindowFixture> m_fixture;
@@ -280,6 +283,24 @@ void tst_frmMainCounters::userLine() {
     // What loading put there is not stored as the user's project name.
     QCOMPARE(f.stored(QStringLiteral("ProjectName")),
              storedProject.isEmpty() ? QStringLiteral("<none>") : storedProject);
+}
+
+void tst_frmMainCounters::refreshTimerRuns_data() {
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("interval");
+    QTest::addRow("as set") << 250 << 250;
+    QTest::addRow("zero would never pause") << 0 << 1000;
+    QTest::addRow("below zero") << -40 << 1000;
+}
+
+void tst_frmMainCounters::refreshTimerRuns() {
+    QFETCH(int, setting);
+    QFETCH(int, interval);
+    RefreshInterval = setting;
+    m_fixture->load();
+    auto* timer = m_fixture->child<QTimer>(QStringLiteral("timRefresh"));
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), interval);
 }
 
 QTEST_MAIN(tst_frmMainCounters)
