@@ -27,20 +27,25 @@ double processorSeconds(qint64 pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void writeSettings(const QString& home) {
+// A data file from the template, so that the program starts without asking for one.
+void prepareHome(const QString& home) {
+    const QString dataFile = home + QStringLiteral("/data.twd");
+    QFile::copy(QStringLiteral(TICKWELL_TEMPLATE), dataFile);
+    QFile::setPermissions(dataFile, QFile::ReadOwner | QFile::WriteOwner);
     QDir().mkpath(home + QStringLiteral("/config/tickwell"));
     QFile hive(home + QStringLiteral("/config/tickwell/user.reg"));
     if (!hive.open(QIODevice::WriteOnly))
         return;
     hive.write("Windows Registry Editor Version 5.00\n\n"
                "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\n"
-               "\"StartHidden\"=\"1\"\n");
+               "\"StartHidden\"=\"1\"\n\"DatabasePath\"=\"" +
+               dataFile.toUtf8() + "\"\n");
 }
 
 // Percentage of one core over `seconds`, after the start has settled.
 double idlePercentage(bool hidden, int seconds) {
     QTemporaryDir home;
-    writeSettings(home.path());
+    prepareHome(home.path());
     for (const char* sub : {"data", "state", "runtime"})
         QDir(home.path()).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),

@@ -3,6 +3,7 @@
 // bare refresh of the counting alone. Every run handles the events a refresh leaves behind,
 // where the drawing happens.
 #include "BenchSupport.h"
+#include "DataSupport.h"
 #include "TestSupport.h"
 
 #include "app/Settings.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QWindow>
 
@@ -40,9 +40,10 @@ double refreshes(FakeClock& clock, quint32 step, const std::function<void()>& re
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir registry;
-    qputenv("TICKWELL_REGISTRY_DIR", registry.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // The window's own timer saves now and then: into a data file of the benchmark's own.
+    TempRegistry registry;
+    TempDataFile dataFile;
     InitXPLook();
     SlewClock = false;
     FakeClock clock;
