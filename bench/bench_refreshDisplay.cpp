@@ -9,7 +9,7 @@
 #include "app/Settings.h"
 #include "timing/RefreshCycle.h"
 #include "timing/modIdle.h"
-#include "ui/ModxpLook.h"
+#include "ui/modXPLook.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

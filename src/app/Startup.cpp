@@ -18,7 +18,7 @@
 #include "platform/TermSignals.h"
 #include "settings/modRegistry.h"
 #include "timing/modIdle.h"
-#include "ui/ModxpLook.h"
+#include "ui/modXPLook.h"
 #include "ui/NotifyIcon.h"
 #include "ui/frmMain.h"
 #include "ui/modMessage.h"

@@ -12,7 +12,7 @@
 #include "msglib/MessageBoxObject.h"
 #include "settings/modRegistry.h"
 #include "timing/modIdle.h"
-#include "ui/ModxpLook.h"
+#include "ui/modXPLook.h"
 #include "ui/NotifyIcon.h"
 #include "ui/TrayTip.h"
 #include "ui/frmMain.h"

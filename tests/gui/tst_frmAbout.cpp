@@ -2,7 +2,7 @@
 
 #include "settings/modRegistry.h"
 #include "ui/AboutText.h"
-#include "ui/ModxpLook.h"
+#include "ui/modXPLook.h"
 #include "ui/frmAbout.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ModxpLook.h"
+#include "modXPLook.h"
 
 #include <QApplication>
 #include <QIcon>
