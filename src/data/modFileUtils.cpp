@@ -1,12 +1,12 @@
 #include "modFileUtils.h"
 
 #include "app/AppError.h"
+#include "app/Text.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -74,13 +74,7 @@ bool DoesFileExist(const QString& path, int attributeFilter) {
 }
 
 QString TrimNull(const QString& text) {
-    QString clean = text;
-    clean.remove(QChar(u'\0'));
-    // Only blanks: a tab is part of a file name.
-    const auto notBlank = [](QChar c) { return c != u' '; };
-    const auto first = std::find_if(clean.cbegin(), clean.cend(), notBlank);
-    const auto end = std::find_if(clean.crbegin(), clean.crend(), notBlank).base();
-    return first < end ? QString(first, end - first) : QString();
+    return TrimBlanks(QString(text).remove(QChar(u'\0')));
 }
 
 QString GetFilePath(const QString& path) {

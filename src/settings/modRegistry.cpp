@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/Numbers.h"
+#include "app/Text.h"
 
 #include <QStringList>
 
@@ -30,17 +31,6 @@ struct KeyHandle {
 
 QString sectionPath(const QString& section) {
     return REG_APPROOT + u'\\' + section;
-}
-
-// Only blanks, as the words are compared; a tab is part of the text.
-QString trimmedOfSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 QString Cleaned(const QString& text) {
@@ -78,7 +68,7 @@ QString DecodeRegText(const QString& text) {
 }
 
 bool RegTextIsTrue(const QString& text) {
-    return trueWords.contains(trimmedOfSpaces(text).toLower()) || LeadingNumber(text) != 0;
+    return trueWords.contains(TrimBlanks(text).toLower()) || LeadingNumber(text) != 0;
 }
 
 QString GetRegSetting(const QString& valueName, const QString& defaultText, const QString& section,
