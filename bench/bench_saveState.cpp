@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 
 #include "app/Counters.h"
+#include "app/Numbers.h"
 #include "app/SavedState.h"
 #include "platform/Registry.h"
 
@@ -57,7 +58,7 @@ double measureHive(const QString& dir, qsizetype targetBytes) {
         });
     bytes = fileBytes(hive);
     const bool saved =
-        fileBytes(hive).contains(u"\"TotalToday\"=\"%1\""_s.arg(CounterText(TotalToday)).toUtf8());
+        fileBytes(hive).contains(u"\"TotalToday\"=\"%1\""_s.arg(ShortestText(TotalToday)).toUtf8());
     QTextStream(stdout) << "hive of " << bytes.size() << " bytes, " << runs << " runs each, "
                         << (saved ? "counters saved" : "COUNTERS NOT SAVED") << ", " << failures
                         << " failed bare writes\n";

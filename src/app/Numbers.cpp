@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -56,6 +58,12 @@ ParsedNumber parseLeadingNumber(const QString& text) {
 
 double RoundHalfEven(double value) {
     return std::nearbyint(value);
+}
+
+QString ShortestText(double value) {
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 double LeadingNumber(const QString& text) {

@@ -100,12 +100,6 @@ double readCounter(const QString& name) {
 
 } // namespace
 
-QString CounterText(double ms) {
-    if (ms == 0)
-        return QStringLiteral("0"); // never "-0"
-    return QString::number(ms, 'f', QLocale::FloatingPointShortest);
-}
-
 double CounterValue(const QString& text) {
     const double value = LeadingNumber(text);
     return std::isfinite(value) && value > 0 ? value : 0.0;
@@ -129,7 +123,7 @@ void SaveState(bool force, bool updateDatabase) {
             if (updateDatabase)
                 step([&] { UpdateDatabaseCounters(); });
             for (const auto& [name, value] : counterValues())
-                writer.write(step, name, CounterText(value));
+                writer.write(step, name, ShortestText(value));
             saveStopwatches(step);
             step([&] { LastSaved = now; });
             writer.write(step, QStringLiteral("LastSaved"), LastSavedText(now));

@@ -18,8 +18,6 @@ void SaveState(bool force, bool updateDatabase);
 // the custom timer always.
 void LoadLastState();
 
-// The shortest decimal text of a counter: "36000000", "12.5".
-QString CounterText(double ms);
 // A stored counter by its leading number; text that holds no amount of time (not a number,
 // negative, infinite) reads as 0.
 double CounterValue(const QString& text);

@@ -4,8 +4,6 @@
 #include "app/Numbers.h"
 #include "app/Settings.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace {
@@ -13,10 +11,6 @@ namespace {
 // Whole-number division toward zero of whole numbers held in doubles.
 double wholeDiv(double value, double divisor) {
     return std::trunc(value / divisor);
-}
-
-QString shortestText(double value) {
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 // At least two digits, as the format "00" writes them.
@@ -34,9 +28,9 @@ QString UnitFromVal(double value, const QString& unit) {
             if (value == 0)
                 text.clear();
             else if (value == 1 || value == -1)
-                text = shortestText(value) + u' ' + unit + u' ';
+                text = ShortestText(value) + u' ' + unit + u' ';
             else
-                text = shortestText(value) + u' ' + unit + QStringLiteral("s ");
+                text = ShortestText(value) + u' ' + unit + QStringLiteral("s ");
         });
     });
     return text;
@@ -68,7 +62,7 @@ QString CalcTimeDescription(double ticks, double& days, double& hours, double& m
 QString CounterDigitText(double days, double hours, double minutes, double seconds, bool showDays) {
     QString text;
     if (showDays)
-        text = (days == 0 ? QString() : shortestText(days)) + u' ';
+        text = (days == 0 ? QString() : ShortestText(days)) + u' ';
     return text + twoDigits(hours) + u' ' + twoDigits(minutes) + u' ' + twoDigits(seconds);
 }
 

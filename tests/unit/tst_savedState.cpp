@@ -4,6 +4,7 @@
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Counters.h"
+#include "app/Numbers.h"
 #include "app/SavedState.h"
 #include "app/Settings.h"
 #include "app/SharedObjects.h"
@@ -176,7 +177,7 @@ void tst_savedState::counterText_data() {
 void tst_savedState::counterText() {
     QFETCH(double, ms);
     QFETCH(QString, text);
-    QCOMPARE(CounterText(ms), text);
+    QCOMPARE(ShortestText(ms), text);
     QCOMPARE(CounterValue(text), ms > 0 ? ms : 0.0);
 }
 
@@ -233,7 +234,7 @@ void tst_savedState::saveWritesEveryCounter() {
     SaveState(true, false);
     double expected = 36000000;
     for (const QString& name : CounterNames.mid(0, 7))
-        QCOMPARE(stored(name), CounterText(expected++));
+        QCOMPARE(stored(name), ShortestText(expected++));
     QCOMPARE(stored(u"TotalCustom"_s), u"12.5"_s);
     QCOMPARE(stored(u"LastSaved"_s), u"05/12/2026 09:05:07"_s);
     QCOMPARE(LastSaved, QDateTime(QDate(2026, 12, 5), QTime(9, 5, 7)));
