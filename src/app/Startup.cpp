@@ -9,6 +9,7 @@
 #include "Trace.h"
 #include "WaitForDataFile.h"
 #include "data/modFileUtils.h"
+#include "data/modSpecialFolders.h"
 #include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "msglib/MessageBoxObject.h"
@@ -18,10 +19,10 @@
 #include "platform/TermSignals.h"
 #include "settings/modRegistry.h"
 #include "timing/modIdle.h"
-#include "ui/modXPLook.h"
 #include "ui/NotifyIcon.h"
 #include "ui/frmMain.h"
 #include "ui/modMessage.h"
+#include "ui/modXPLook.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -120,7 +121,7 @@ bool Main() {
     InitMessageBox();
     setBusyPointer([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
                    [] { QGuiApplication::restoreOverrideCursor(); });
-    HelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/tickwell.html");
+    HelpFile = ProgramFolder() + QStringLiteral("/tickwell.html");
     if (anotherInstanceRuns()) {
         showMessage(ProductName +
                         QStringLiteral(" is already running. You can only run one instance at a "

@@ -4,11 +4,11 @@
 #include "MsgBoxStyle.h"
 #include "data/modDataPath.h"
 #include "data/modFileUtils.h"
+#include "data/modSpecialFolders.h"
 #include "modMessage.h"
 #include "msglib/MessageBoxObject.h"
 #include "platform/Shell.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -30,7 +30,7 @@ bool retried(const QString& prompt, const QString& title, QWidget* owner) {
 } // namespace
 
 void ViewReports(QWidget* owner) {
-    const QString folder = QCoreApplication::applicationDirPath();
+    const QString folder = ProgramFolder();
     const QString program = folder + u'/' + ReportsProgram;
     while (!DoesFileExist(program, vbNormal)) {
         offerRetry(ReportsMissingDetails(program));
