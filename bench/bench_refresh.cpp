@@ -39,6 +39,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     SlewClock = false;
     InitIdleTracker();
+    TakeClockReferences();
     SilentView view;
     RefreshCycle cycle(view);
 

@@ -9,8 +9,8 @@
 #include "app/Settings.h"
 #include "timing/RefreshCycle.h"
 #include "timing/modIdle.h"
-#include "ui/modXPLook.h"
 #include "ui/frmMain.h"
+#include "ui/modXPLook.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,6 +48,7 @@ int main(int argc, char* argv[]) {
     SlewClock = false;
     FakeClock clock;
     InitIdleTracker();
+    TakeClockReferences();
 
     SilentView silent;
     RefreshCycle bare(silent);

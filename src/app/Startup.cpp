@@ -13,11 +13,11 @@
 #include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "msglib/MessageBoxObject.h"
-#include "platform/Clock.h"
 #include "platform/IdleTracker.h"
 #include "platform/SingleInstance.h"
 #include "platform/TermSignals.h"
 #include "settings/modRegistry.h"
+#include "timing/RefreshCycle.h"
 #include "timing/modIdle.h"
 #include "ui/NotifyIcon.h"
 #include "ui/frmMain.h"
@@ -108,7 +108,9 @@ void showMainForm() {
 } // namespace
 
 bool HasStartupSwitch(const QStringList& arguments) {
-    return arguments.join(u' ').contains(QLatin1String("/startup"), Qt::CaseInsensitive);
+    // The program's own path is no switch: kept under a folder named Startup, it would start
+    // as if at log-on every time.
+    return arguments.mid(1).join(u' ').contains(QLatin1String("/startup"), Qt::CaseInsensitive);
 }
 
 void setProcessEnd(std::function<void(int)> end) {
@@ -147,10 +149,10 @@ void AppInit() {
     passOn(QStringLiteral("AppInit&"), [&] {
         SettingsHive = HKEY_CURRENT_USER;
         StartedAtLogon = HasStartupSwitch(QCoreApplication::arguments());
+        // Taken before anything can fail, so that a start-up error answered with Ignore never
+        // leaves the first refresh counting from nothing (the machine's whole uptime).
+        TakeClockReferences();
         LoadSettingsFromRegistry();
-        StartTime = currentClock().Now();
-        SlewReferenceTime = StartTime;
-        LastRefreshTime = StartTime;
         UserName = GetLoggedInUserName(UnknownName);
         ComputerName = GetLocalComputerName(UnknownName);
         if (ErrorReporter)
@@ -159,6 +161,9 @@ void AppInit() {
             FinishUp(false);
             return;
         }
+        // Taken again once the data file is open: the time spent choosing one is not counted,
+        // and is no clock difference either.
+        TakeClockReferences();
         ResetHourTotals(StartTime);
         LoadLastState();
         SaveState(true, true);

@@ -16,7 +16,7 @@ void AppInit();
 // the shared objects and ends the process.
 void FinishUp(bool save);
 
-// "/startup" anywhere in the command line, in any case.
+// "/startup" anywhere in the arguments after the program's path, in any case.
 bool HasStartupSwitch(const QStringList& arguments);
 
 // How FinishUp ends the process; tests replace it to stay alive.

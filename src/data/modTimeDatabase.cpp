@@ -12,6 +12,8 @@
 #include "platform/Identity.h"
 #include "timing/modRollover.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString ActivityTable = QStringLiteral("Activity");
@@ -22,28 +24,29 @@ QString keyText(const QString& name) {
     return name.isNull() ? QStringLiteral("") : name;
 }
 
-QVariantList rowKey() {
-    return {CurrentDayNumber, keyText(UserName), keyText(ComputerName)};
+QVariantList rowKey(qint32 day) {
+    return {day, keyText(UserName), keyText(ComputerName)};
 }
 
 QString keyCondition() {
     return QStringLiteral(" WHERE ActiveDay = ? AND UserName = ? AND ComputerName = ?");
 }
 
-void insertRow(Connection& cn, const QString& table) {
+void insertRow(Connection& cn, const QString& table, qint32 day) {
     RunStatement(
         cn,
         QStringLiteral("INSERT INTO %1 (ActiveDay, UserName, ComputerName) VALUES (?, ?, ?)")
             .arg(table),
-        rowKey());
+        rowKey(day));
 }
 
 // What the current hour's row of the table holds, in ms; the row is made when there is none.
 double storedHourTicks(Connection& cn, const QString& table) {
     Recordset rs;
-    OpenRecordset(rs, cn, QStringLiteral("SELECT * FROM %1").arg(table) + keyCondition(), rowKey());
+    OpenRecordset(rs, cn, QStringLiteral("SELECT * FROM %1").arg(table) + keyCondition(),
+                  rowKey(CurrentDayNumber));
     if (rs.IsEOF()) {
-        insertRow(cn, table);
+        insertRow(cn, table, CurrentDayNumber);
         return 0;
     }
     return RoundHalfEven(rs.Fields(HourColumn(CurrentHour)).toDouble() * 1000.0);
@@ -51,14 +54,53 @@ double storedHourTicks(Connection& cn, const QString& table) {
 
 // A row that is missing (another data file chosen in the middle of an hour, or a failed
 // look-up at the hour's start) is made, so that the hour's seconds are not lost.
-void writeHour(Connection& cn, const QString& table, double hourTicks) {
+void writeHour(Connection& cn, const QString& table, qint32 day, qint32 hour, double hourTicks) {
     const QString update =
-        QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, HourColumn(CurrentHour)) + keyCondition();
-    const QVariantList values = QVariantList{CalcHourTickString(hourTicks).toLongLong()} + rowKey();
+        QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, HourColumn(hour)) + keyCondition();
+    const QVariantList values =
+        QVariantList{CalcHourTickString(hourTicks).toLongLong()} + rowKey(day);
     if (RunStatement(cn, update, values) > 0)
         return;
-    insertRow(cn, table);
+    insertRow(cn, table, day);
     RunStatement(cn, update, values);
+}
+
+// Newer counters of an hour replace the older ones kept for it.
+void keepUnwritten(const HourCounts& counts) {
+    const auto same = std::find_if(UnwrittenHours.begin(), UnwrittenHours.end(), [&](auto& kept) {
+        return kept.day == counts.day && kept.hour == counts.hour;
+    });
+    if (same == UnwrittenHours.end())
+        UnwrittenHours.push_back(counts);
+    else
+        *same = counts;
+}
+
+// Writes the hours kept so far; true when they are in the file. Hours kept while its report
+// is up stay for the next round.
+bool writeUnwrittenHours() {
+    std::vector<HourCounts> written;
+    reported(QStringLiteral("UpdateDatabaseCounters"), QString(), [&](Step& step) {
+        std::unique_ptr<Connection> cn;
+        step([&] { cn = OpenConnection(); });
+        if (IsOpen(cn)) {
+            step([&] {
+                const std::vector<HourCounts> hours = UnwrittenHours;
+                InTransaction(*cn, [&] {
+                    for (const HourCounts& h : hours) {
+                        writeHour(*cn, ActivityTable, h.day, h.hour, h.active);
+                        writeHour(*cn, RunningTimeTable, h.day, h.hour, h.total);
+                    }
+                });
+                written = hours;
+            });
+        }
+        step([&] { CloseCN(cn); });
+    });
+    std::erase_if(UnwrittenHours, [&](const HourCounts& kept) {
+        return std::find(written.begin(), written.end(), kept) != written.end();
+    });
+    return !written.empty();
 }
 
 void logSurplus(const QString& text, double surplus) {
@@ -145,25 +187,16 @@ void ResetHourTotals(const QDateTime& t) {
 }
 
 void UpdateDatabaseCounters() {
+    keepUnwritten({CurrentDayNumber, CurrentHour, HourActiveTicks, HourTotalTicks});
     // A report shown from a save lets the refresh timer run; a save meanwhile would only
-    // stack a second report over the first.
+    // stack a second report over the first. Its hour is kept, and the running save writes it
+    // once the report is answered: at an hour's change it holds the end of the finished hour.
     static bool saving = false;
     if (saving)
         return;
     const BusyFlag busy(saving);
-    reported(QStringLiteral("UpdateDatabaseCounters"), QString(), [&](Step& step) {
-        std::unique_ptr<Connection> cn;
-        step([&] { cn = OpenConnection(); });
-        if (IsOpen(cn)) {
-            step([&] {
-                InTransaction(*cn, [&] {
-                    writeHour(*cn, ActivityTable, HourActiveTicks);
-                    writeHour(*cn, RunningTimeTable, HourTotalTicks);
-                });
-            });
-        }
-        step([&] { CloseCN(cn); });
-    });
+    while (!UnwrittenHours.empty() && writeUnwrittenHours()) {
+    }
 }
 
 void LogDebugEvent(QString& description, long eventId, long eventType) {

@@ -3,12 +3,28 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 // The time tables and the event log of the data file. Rows are keyed by day, user and
 // computer; each hour of the day has its own column of seconds.
 
 // The hour (0 to 23) and day number of the rows being written; only ResetHourTotals sets them.
 inline qint32 CurrentHour = 0;
 inline qint32 CurrentDayNumber = 0;
+
+// One hour's counters, in ms, as they are to be written into the hour's rows.
+struct HourCounts {
+    qint32 day = 0;
+    qint32 hour = 0;
+    double active = 0;
+    double total = 0;
+    bool operator==(const HourCounts&) const = default;
+};
+
+// Hours whose latest counters are not in the data file yet, at most one entry an hour: a save
+// that could not run or failed leaves its hour here, and the next save writes it, so that the
+// end of an hour is not lost when the hour's own save could not be made.
+inline std::vector<HourCounts> UnwrittenHours;
 
 // The identity that keys every row of the data file.
 QString GetLoggedInUserName(const QString& defaultName);
@@ -20,7 +36,8 @@ QString HourColumn(qint32 hour);
 // Prepares the rows of the hour of t and loads what they already hold into the hour counters,
 // never beyond the time gone in the hour; what earlier hours had no room for is carried on.
 void ResetHourTotals(const QDateTime& t);
-// Writes the current hour's counters into its rows: both or neither.
+// Writes the current hour's counters into its rows, with any hour left unwritten before: all
+// or none.
 void UpdateDatabaseCounters();
 // A diagnostic event, to the EventLog table and to the event log as the settings say. With the
 // table on, every apostrophe in description becomes a backquote, in the caller's text too.

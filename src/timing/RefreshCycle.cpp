@@ -80,6 +80,14 @@ qint32 ClockDifference(double tickMs, double wallMs) {
                                           double(std::numeric_limits<qint32>::max())));
 }
 
+void TakeClockReferences() {
+    StartTime = currentClock().Now();
+    SlewReferenceTime = StartTime;
+    LastRefreshTime = StartTime;
+    StartTick = GetDoubleTickCount();
+    LastRefreshTick = StartTick;
+}
+
 void RefreshCycle::timRefresh_Timer() {
     reported(QStringLiteral("timRefresh_Timer&"), QString(), [&](Step& step) {
         step([&] { RecalcTimes(); });
@@ -192,13 +200,19 @@ void RefreshCycle::RollOver(Step& step, const QDateTime& now) {
         return;
     step([&] { SaveState(true, true); });
     step([&] { ResetHourTotals(now); });
+    bool newDay = false;
     step([&] {
-        if (!IsNewDay(now))
+        newDay = IsNewDay(now);
+        if (!newDay)
             return;
         ResetDayTotals();
         if (IsNewWeek(now))
             ResetWeekTotals();
     });
+    // The save above stored the old day's totals under the new day's date: an unclean end
+    // before the next save would bring them back as today's.
+    if (newDay)
+        step([&] { SaveState(true, false); });
 }
 
 void RefreshCycle::ShowCounterStates() {

@@ -48,6 +48,11 @@ void AddToHour(double& hourTicks, double ms, double& surplus);
 // held at their ends.
 qint32 ClockDifference(double tickMs, double wallMs);
 
+// Where counting starts from: the wall clock's and the tick clock's references, read together.
+// Read apart, anything that happens between the two readings (a dialog left open) would show
+// up as a clock difference.
+void TakeClockReferences();
+
 // The heart of the program: every refresh interval it turns the ticks since the previous
 // refresh into active and idle time and adds them to every counter.
 class RefreshCycle {

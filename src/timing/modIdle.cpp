@@ -52,8 +52,6 @@ bool CheckNT() {
 
 void InitIdleTracker() {
     passOn(QStringLiteral("Public Sub InitIdleTracker()&"), [&] {
-        StartTick = GetDoubleTickCount();
-        LastRefreshTick = StartTick;
         CheckNT();
         if (!UseLastInputInfo)
             currentClock().IdleTrackerInit();

@@ -20,5 +20,7 @@ double GetLatestInputTickDouble();
 qint32 GetLastInputTime();
 double UnsignedLongToDouble(qint32 InLong);
 bool CheckNT();
+// Chooses and starts the idle source; the tick base is taken with the wall clock's reference
+// (TakeClockReferences).
 void InitIdleTracker();
 void UnhookIdle();

@@ -1,6 +1,8 @@
 #include "E2eSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTest>
 
@@ -89,6 +91,14 @@ void doubleClickIcon(quint64 icon) {
                      QStringLiteral("80"), QStringLiteral("1")});
 }
 
+QString copyProgram(const QString& folder) {
+    const QString copy = folder + QStringLiteral("/tickwell");
+    QDir().mkpath(folder);
+    if (!QFile::copy(qEnvironmentVariable("TICKWELL_BINARY"), copy))
+        qFatal("cannot copy the program into %s", qPrintable(folder));
+    return copy;
+}
+
 void key(const QString& keys) {
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
@@ -96,12 +106,15 @@ void key(const QString& keys) {
 // The program started in a home of its own, with its icon found in the tray.
 class RunningTickwell {
 public:
+    // With a program folder, a copy of the program in that folder below the home runs.
     explicit RunningTickwell(const QMap<QString, QString>& extraSettings = {},
-                             const QStringList& arguments = {})
+                             const QStringList& arguments = {}, const QString& programFolder = {})
         : tickwell(home) {
         QMap<QString, QString> settings = QuickSettings;
         settings.insert(extraSettings);
         home.writeSettings(settings);
+        if (!programFolder.isEmpty())
+            tickwell.process().setProgram(copyProgram(home.path() + u'/' + programFolder));
         tickwell.start(arguments);
     }
 
@@ -181,17 +194,21 @@ void tst_mainWindow::titleBarCloseHidesAndAsksNothing() {
 
 void tst_mainWindow::startsHiddenOnlyAtLogon_data() {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("programFolder");
     QTest::addColumn<bool>("shown");
-    QTest::addRow("at log-on") << QStringList{QStringLiteral("/startup")} << false;
-    QTest::addRow("started by hand") << QStringList{} << true;
+    QTest::addRow("at log-on") << QStringList{QStringLiteral("/startup")} << QString() << false;
+    QTest::addRow("started by hand") << QStringList{} << QString() << true;
+    QTest::addRow("by hand from a folder named Startup")
+        << QStringList{} << QStringLiteral("Startup") << true;
 }
 
 void tst_mainWindow::startsHiddenOnlyAtLogon() {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, programFolder);
     QFETCH(bool, shown);
     RunningTickwell running({{QStringLiteral("StartHidden"), QStringLiteral("1")},
                              {QStringLiteral("ProjectName"), QStringLiteral("Hidden start")}},
-                            arguments);
+                            arguments, programFolder);
     const QString title = QStringLiteral("Tickwell - Hidden start");
     QVERIFY(running.started());
     QTest::qWait(500);

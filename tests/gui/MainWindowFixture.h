@@ -12,11 +12,11 @@
 #include "msglib/MessageBoxObject.h"
 #include "settings/modRegistry.h"
 #include "timing/modIdle.h"
-#include "ui/modXPLook.h"
 #include "ui/NotifyIcon.h"
 #include "ui/TrayTip.h"
 #include "ui/frmMain.h"
 #include "ui/modMessage.h"
+#include "ui/modXPLook.h"
 #include "ui/ucCounterDisplay.h"
 
 #include <QAction>
@@ -105,8 +105,7 @@ private:
         TickWrapOffset = 0;
         PreviousTickReading = 0;
         InitIdleTracker();
-        StartTime = SlewReferenceTime = LastRefreshTime = clock.now;
-        LastRefreshTick = clock.tick;
+        TakeClockReferences();
         ErrorReporter = new lmMsgErr::ErrorReporter;
         lmMsgErr::ErrorReporter::setResponder([this](const lmMsgErr::ErrorReport& report) {
             reports << report.routine + QStringLiteral(": ") + report.description;

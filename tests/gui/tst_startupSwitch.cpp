@@ -20,6 +20,10 @@ void tst_startupSwitch::startupSwitch_data() {
     QTest::addRow("shortened") << QStringList{"tickwell", "/start"} << false;
     QTest::addRow("without the slash") << QStringList{"tickwell", "startup"} << false;
     QTest::addRow("nothing") << QStringList{"tickwell"} << false;
+    QTest::addRow("program under a Startup folder")
+        << QStringList{"/home/ann/Startup/tickwell"} << false;
+    QTest::addRow("program under a startup folder, with the switch")
+        << QStringList{"/opt/startup/tickwell", "/startup"} << true;
 }
 
 void tst_startupSwitch::startupSwitch() {

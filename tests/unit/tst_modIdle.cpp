@@ -129,8 +129,6 @@ void tst_modIdle::idleSourceChoice() {
     clock.lastInput = 12000;
     InitIdleTracker();
     QCOMPARE(UseLastInputInfo, lastInputQuery);
-    QCOMPARE(StartTick, 12345.0);
-    QCOMPARE(LastRefreshTick, 12345.0);
     QVERIFY(IdleTrackerHooked);
     QCOMPARE(GetLatestInputTickDouble(), 12000.0);
     UnhookIdle();

@@ -28,6 +28,7 @@ void resetCounters() {
     HourActiveTicks = HourTotalTicks = -1;
     HourActiveSurplus = HourTotalSurplus = 0;
     CurrentHour = CurrentDayNumber = -1;
+    UnwrittenHours.clear();
 }
 
 // The hour columns of the table's row for today, "H0=..;H1=.." with only those not 0.

@@ -3,9 +3,11 @@
 
 #include "app/AppError.h"
 #include "app/Counters.h"
+#include "app/Numbers.h"
 #include "app/SavedState.h"
 #include "app/Settings.h"
 #include "app/SharedObjects.h"
+#include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "settings/modRegistry.h"
 #include "timing/RefreshCycle.h"
@@ -62,6 +64,7 @@ void resetCounters() {
           &HourTotalSurplus, &SlewActiveTicks, &SlewIdleTicks, &SlewCompensation})
         *c = 0;
     UserActive = false;
+    UnwrittenHours.clear();
 }
 
 } // namespace
@@ -91,6 +94,8 @@ private slots:
     void errorAnswers();
     void boundaries_data();
     void boundaries();
+    void hourEndsWrittenWhileASaveReportIsUp();
+    void clockReferencesAreTakenTogether();
     void noSlewWhereTheClocksAgree_data();
     void noSlewWhereTheClocksAgree();
     void slewRemovesADifference();
@@ -120,7 +125,7 @@ void tst_refreshCycle::init() {
     PreviousTickReading = 0;
     InitIdleTracker();
     RestartSinceStartup();
-    StartTime = SlewReferenceTime = LastRefreshTime = m_clock->now;
+    TakeClockReferences();
     m_reporter = std::make_unique<lmMsgErr::ErrorReporter>();
     ErrorReporter = m_reporter.get();
     m_reports.clear();
@@ -462,8 +467,9 @@ void tst_refreshCycle::boundaries_data() {
     QTest::addRow("new year in mid-week") << at(2026, 12, 31, 23, 59, 59) << true << true << true;
 }
 
-// The refresh that crosses a boundary is saved with the old day and week, which are cleared
-// only after it.
+// The refresh that crosses a boundary counts in the old day and week, which are cleared only
+// after it. What is stored then is the new day's and week's, so that a restart after an
+// unclean end goes on from them.
 void tst_refreshCycle::boundaries() {
     QFETCH(QDateTime, previous);
     QFETCH(bool, saved);
@@ -480,22 +486,81 @@ void tst_refreshCycle::boundaries() {
     m_clock->input();
     m_clock->advance(1000);
     cycle.RecalcTimes();
-    const QString none = QStringLiteral("none");
-    QCOMPARE(GetRegSetting(QStringLiteral("TotalToday"), none, TimersSection),
-             saved ? QStringLiteral("6000") : none);
-    QCOMPARE(GetRegSetting(QStringLiteral("ActiveThisWeek"), none, TimersSection),
-             saved ? QStringLiteral("51000") : none);
     QCOMPARE(TotalToday, dayCleared ? 0.0 : 6000.0);
     QCOMPARE(ActiveToday, dayCleared ? 0.0 : 6000.0);
     QCOMPARE(TotalThisWeek, weekCleared ? 0.0 : 51000.0);
     QCOMPARE(ActiveThisWeek, weekCleared ? 0.0 : 51000.0);
     QCOMPARE(LastRefreshTime, m_clock->now.addMSecs(-500));
+    const QString none = QStringLiteral("none");
+    for (const auto& [name, live] : {std::pair{QStringLiteral("TotalToday"), TotalToday},
+                                     std::pair{QStringLiteral("ActiveThisWeek"), ActiveThisWeek}})
+        QCOMPARE(GetRegSetting(name, none, TimersSection), saved ? ShortestText(live) : none);
     QVERIFY(m_reports.isEmpty());
+    if (saved) {
+        // Killed now and started again at once: the day and week go on as they stand.
+        const double today = TotalToday;
+        const double week = TotalThisWeek;
+        TotalToday = TotalThisWeek = -1;
+        LoadLastState();
+        QCOMPARE(TotalToday, today);
+        QCOMPARE(TotalThisWeek, week);
+    }
     // Each boundary is seen once.
     TotalToday = 0;
     m_clock->advance(1000);
     cycle.RecalcTimes();
     QCOMPARE(TotalToday, 1000.0);
+}
+
+// The end of an hour reached while a failed save's report is up is written once the file takes
+// writes again, though the hour's own save could not run.
+void tst_refreshCycle::hourEndsWrittenWhileASaveReportIsUp() {
+    m_clock->now = QDateTime(QDate(2026, 12, 5), QTime(10, 59, 0));
+    TakeClockReferences();
+    ResetHourTotals(m_clock->now);
+    SaveInterval = 60;
+    LastSaved = m_clock->now.addSecs(-60);
+    FakeView view;
+    RefreshCycle cycle(view);
+    m_clock->advance(51000);
+    cycle.RecalcTimes();
+    QCOMPARE(HourTotalTicks, 51000.0);
+    QCOMPARE(sqliteShell(m_data->path(),
+                         QStringLiteral("CREATE TRIGGER broken BEFORE UPDATE ON RunningTime BEGIN "
+                                        "SELECT RAISE(ABORT, 'the disk failed'); END")),
+             QString());
+    int reports = 0;
+    lmMsgErr::ErrorReporter::setResponder([&](const lmMsgErr::ErrorReport&) {
+        // While the report is up the refresh goes on, and crosses the hour.
+        if (reports++ == 0) {
+            for (int refresh = 0; refresh < 2; ++refresh) {
+                m_clock->advance(5000);
+                cycle.RecalcTimes();
+            }
+        }
+        return QStringLiteral("5");
+    });
+    m_clock->advance(1000);
+    cycle.timRefresh_Timer();
+    QCOMPARE(reports, 1);
+    QCOMPARE(CurrentHour, 11);
+
+    QCOMPARE(sqliteShell(m_data->path(), QStringLiteral("DROP TRIGGER broken")), QString());
+    m_clock->advance(60000);
+    cycle.timRefresh_Timer();
+    QCOMPARE(reports, 1);
+    QCOMPARE(sqliteShell(m_data->path(), QStringLiteral("SELECT H10, H11 FROM RunningTime")),
+             QStringLiteral("57|65"));
+}
+
+void tst_refreshCycle::clockReferencesAreTakenTogether() {
+    m_clock->tick = 123456;
+    m_clock->now = QDateTime(QDate(2026, 12, 5), QTime(9, 30, 0, 250));
+    TakeClockReferences();
+    QCOMPARE(StartTick, 123456.0);
+    QCOMPARE(LastRefreshTick, 123456.0);
+    for (const QDateTime& reference : {StartTime, SlewReferenceTime, LastRefreshTime})
+        QCOMPARE(reference, m_clock->now);
 }
 
 void tst_refreshCycle::noSlewWhereTheClocksAgree_data() {
@@ -514,9 +579,10 @@ void tst_refreshCycle::noSlewWhereTheClocksAgree() {
     QFETCH(int, startMs);
     QFETCH(quint32, tickDelay);
     m_clock->now = QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0, startMs));
-    StartTime = SlewReferenceTime = LastRefreshTime = m_clock->now;
+    TakeClockReferences();
+    // The tick reference read a little after the wall clock's.
     m_clock->advance(tickDelay);
-    InitIdleTracker();
+    LastRefreshTick = StartTick = GetDoubleTickCount();
     FakeView view;
     RefreshCycle cycle(view);
     for (quint32 step : {1000u, 1000u, 250u, 750u, 1000u, 1300u, 700u, 1000u, 1000u, 1000u}) {

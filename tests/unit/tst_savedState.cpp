@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/SharedObjects.h"
 #include "app/StopwatchSavers.h"
+#include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "settings/modRegistry.h"
 
@@ -146,6 +147,7 @@ void tst_savedState::init() {
     for (const QString& name : CounterNames)
         *counter(name) = 0;
     LastSaved = QDateTime();
+    UnwrittenHours.clear();
     SaveInterval = 60;
     FirstDayOfWeek = 2;
     OpenStopwatchCount = 0;
