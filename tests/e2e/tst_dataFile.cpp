@@ -38,12 +38,24 @@ int hourValue(const E2eHome& home, const QString& table, int hour) {
     return ok ? seconds : -1;
 }
 
+// Answers the first start's dialog: New, yes to making the Tickwell folder, then OK.
+void makeDataFileInDialog(const E2eHome& home, const QString& dialog) {
+    pressKeys(dialog, CancelToNew + QStringList{QStringLiteral("space")});
+    // The Tickwell folder in the documents folder is missing: the program asks to make it.
+    const QString question = waitForWindow(QStringLiteral("Tickwell"), 15000);
+    QVERIFY2(!question.isEmpty(), "no question about the folder");
+    pressKeys(question, {QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
+    pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+}
+
 } // namespace
 
 class tst_dataFile : public QObject {
     Q_OBJECT
 private slots:
     void firstStartMakesTheDataFile();
+    void timeInTheDialogIsNoClockDifference();
     void cancellingAtFirstStartCanEndTheProgram();
     void textFilePosingAsDataFileIsReportedOnce();
     void eachHourHasItsOwnColumn();
@@ -55,14 +67,9 @@ void tst_dataFile::firstStartMakesTheDataFile() {
     tickwell.start();
     const QString dialog = waitForWindow(DialogTitle, 15000);
     QVERIFY2(!dialog.isEmpty(), "no data file dialog");
-
-    pressKeys(dialog, CancelToNew + QStringList{QStringLiteral("space")});
-    // The Tickwell folder in the documents folder is missing: the program asks to make it.
-    const QString question = waitForWindow(QStringLiteral("Tickwell"), 15000);
-    QVERIFY2(!question.isEmpty(), "no question about the folder");
-    pressKeys(question, {QStringLiteral("Return")});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
-    pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+    makeDataFileInDialog(home, dialog);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY2(!tickwell.nextRefresh(15000).isEmpty(), qPrintable(tickwell.otherLines().join(u'\n')));
     QVERIFY(
@@ -77,6 +84,33 @@ void tst_dataFile::firstStartMakesTheDataFile() {
              QStringLiteral("1"));
     QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT count(*) FROM RunningTime")),
              QStringLiteral("1"));
+}
+
+// Counting starts once the data file is open: the time in the dialog, here with the wall
+// clock moved on meanwhile as twenty minutes would, is no clock difference to slew or warn of.
+void tst_dataFile::timeInTheDialogIsNoClockDifference() {
+    E2eHome home(E2eHome::DataFile::Missing);
+    home.writeSettings(QuickSettings);
+    const QString offsetFile = home.path() + QStringLiteral("/faketime.rc");
+    QVERIFY(writeOffset(offsetFile, QStringLiteral("+0")));
+    TickwellProcess tickwell(home);
+    tickwell.process().setProcessEnvironment(offsetBy(home.environment(), offsetFile));
+    tickwell.start();
+    const QString dialog = waitForWindow(DialogTitle, 15000);
+    QVERIFY2(!dialog.isEmpty(), "no data file dialog");
+    QVERIFY(writeOffset(offsetFile, QStringLiteral("+1200")));
+    makeDataFileInDialog(home, dialog);
+    if (QTest::currentTestFailed())
+        return;
+
+    QMap<QString, double> refresh;
+    for (int i = 0; i < 5; ++i) {
+        refresh = tickwell.nextRefresh(15000);
+        QVERIFY2(!refresh.isEmpty(), qPrintable(tickwell.otherLines().join(u'\n')));
+        QCOMPARE(refresh.value(QStringLiteral("ClockDifference")), 0.0);
+    }
+    QCOMPARE(refresh.value(QStringLiteral("SlewCompensation")), 0.0);
+    QVERIFY(waitForWindow(QStringLiteral("Clock has changed"), 1000).isEmpty());
 }
 
 void tst_dataFile::cancellingAtFirstStartCanEndTheProgram() {

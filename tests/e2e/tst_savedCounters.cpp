@@ -32,6 +32,7 @@ private slots:
     void endingSignalsLoseNothing_data();
     void endingSignalsLoseNothing();
     void killLosesAtMostTheSaveInterval();
+    void killedJustAfterMidnightStartsTheNewDay();
 };
 
 void tst_savedCounters::restoredByDate_data() {
@@ -189,6 +190,43 @@ void tst_savedCounters::killLosesAtMostTheSaveInterval() {
                 u"%1: saved %2, counted %3"_s.arg(name, saved.value(name)).arg(last.value(name))));
     }
     QVERIFY(saved.value(u"ActiveToday"_s).toDouble() > 0);
+}
+
+// Two hours counted on the day, killed a few seconds after midnight before any periodic save:
+// started again, the new day starts from nothing, and the week goes on.
+void tst_savedCounters::killedJustAfterMidnightStartsTheNewDay() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    QMap<QString, QString> saved = SavedCounters;
+    saved[u"ActiveToday"_s] = saved[u"TotalToday"_s] = u"7200000"_s;
+    saved[u"LastSaved"_s] = u"03/12/2026 23:59:50"_s;
+    home.writeSection(u"Timers"_s, saved);
+    TickwellProcess first(home);
+    first.process().setProcessEnvironment(startingAt(home.environment(), u"2026-12-03 23:59:54"_s));
+    first.start();
+    // The refreshes of the day before midnight carry its two hours; the first after it clears
+    // them.
+    QMap<QString, double> afterMidnight;
+    for (int i = 0; i < 100; ++i) {
+        afterMidnight = first.nextRefresh();
+        if (afterMidnight.isEmpty() || afterMidnight.value(u"TotalToday"_s) < 7200000)
+            break;
+    }
+    QVERIFY2(!afterMidnight.isEmpty() && afterMidnight.value(u"TotalToday"_s) < 5000,
+             qPrintable(first.traceLines().join(u'\n')));
+    QVERIFY(!first.nextRefresh().isEmpty());
+    ::kill(static_cast<pid_t>(first.process().processId()), SIGKILL);
+    QVERIFY(first.waitForExit(10000));
+
+    TickwellProcess second(home);
+    second.process().setProcessEnvironment(
+        startingAt(home.environment(), u"2026-12-04 00:00:30"_s));
+    second.start();
+    const QMap<QString, double> refresh = second.nextRefresh(15000);
+    QVERIFY2(!refresh.isEmpty(), qPrintable(second.otherLines().join(u'\n')));
+    QCOMPARE(carried(refresh, u"TotalToday"_s, u"TotalTicks"_s), 0.0);
+    QCOMPARE(carried(refresh, u"ActiveToday"_s, u"TotalActive"_s), 0.0);
+    QVERIFY(carried(refresh, u"TotalThisWeek"_s, u"TotalTicks"_s) >= 70000);
 }
 
 QTEST_GUILESS_MAIN(tst_savedCounters)
