@@ -24,7 +24,21 @@ AppError currentError() {
     }
 }
 
+int quietDepth = 0;
+
 } // namespace
+
+QuietReports::QuietReports() {
+    ++quietDepth;
+}
+
+QuietReports::~QuietReports() {
+    --quietDepth;
+}
+
+bool QuietReports::active() {
+    return quietDepth > 0;
+}
 
 void raiseError(long number, const QString& description, const QString& source) {
     throw AppError{number, description, source};
@@ -44,7 +58,8 @@ QString reportCurrentError(const QString& routine, const QString& activity) {
                             << '\n';
         return {};
     }
-    return ErrorReporter->ReportError(true, e.description, e.number, where, 0, activity);
+    return ErrorReporter->ReportError(!QuietReports::active(), e.description, e.number, where, 0,
+                                      activity);
 }
 
 bool Step::retryAfterFailure() {

@@ -81,6 +81,19 @@ template <class Body> bool reported(const QString& routine, const QString& activ
     return true;
 }
 
+// While one lives, reports go to the error log only, without a dialog, and leave the routine:
+// an end by signal or by the session waits for nobody, and what runs while another report is
+// up must not pile a second one on it.
+class QuietReports {
+public:
+    QuietReports();
+    ~QuietReports();
+    QuietReports(const QuietReports&) = delete;
+    QuietReports& operator=(const QuietReports&) = delete;
+
+    static bool active();
+};
+
 // Asks the error reporter about the error in flight (an AppError or any other exception) and
 // returns its answer; without a reporter the error goes to stderr and the answer is to leave.
 QString reportCurrentError(const QString& routine, const QString& activity);

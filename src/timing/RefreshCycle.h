@@ -33,11 +33,16 @@ struct TickSplit {
 };
 
 // Splits the interval from lastRefreshTick to nowTick. An input since the previous refresh
-// makes the whole interval active; without one the user stays active until more than the
-// idle period has passed since the latest input, and that first idle period still counts as
-// active. userActive is updated.
-TickSplit SplitInterval(double lastInput, double nowTick, double lastRefreshTick, double idlePeriod,
-                        bool& userActive);
+// makes the user active and the interval active, except for what lies more than one idle
+// period both after the input seen before (previousInput) and before this one: time no
+// refresh saw is never booked as active on the strength of one input at its end. Without a
+// new input the user stays active until more than the idle period has passed since the latest
+// input, and that first idle period still counts as active. userActive is updated.
+TickSplit SplitInterval(double lastInput, double previousInput, double nowTick,
+                        double lastRefreshTick, double idlePeriod, bool& userActive);
+
+// Adds to the counters since start-up, of today and of this week.
+void AddToTotals(double active, double idle);
 
 // Adds ms to an hour's counter, which never goes above ten hours: the excess becomes the
 // surplus, replacing what it held.
@@ -66,10 +71,28 @@ public:
     qint32 LastClockDifference = 0; // seconds, as found by the previous refresh
 
 private:
+    // What one count added: the interval's active and idle parts after slewing, and the wall
+    // clock to the second.
+    struct Counted {
+        double active = 0;
+        double idle = 0;
+        QDateTime now;
+        double total() const { return active + idle; }
+    };
+
+    void CountWhileWaiting();
+    Counted CountInterval(Step& step);
     void CompareClocks(Step& step, double& active, double& idle, double wallMs);
     void ShowClockWarning();
     void RollOver(Step& step, const QDateTime& now);
+    void ShowCounted(Step& step, const Counted& counted);
     void ShowCounterStates();
 
     RefreshView& m_view;
+    double m_lastInputSeen = 0; // the latest input as the previous count read it
+    bool m_countingWhileWaiting = false;
+    bool m_changingHour = false; // the finished hour is being saved and the new one read
+    // Counted while a refresh waited for a dialog, for the hour counters of the next refresh.
+    double m_asideActive = 0;
+    double m_asideTotal = 0;
 };

@@ -74,10 +74,13 @@ void tst_clockJump::startWithClockAhead(int seconds) {
     QVERIFY(writeOffset(m_offsetFile, u"+%1"_s.arg(seconds)));
 }
 
+// The clocks are read a millisecond apart at most, so a jump of whole seconds is found within
+// a second of its size; where 900 s lies exactly, the unit tests show.
 void tst_clockJump::smallJumpIsSlewed() {
-    startWithClockAhead(899);
+    startWithClockAhead(850);
     const QMap<QString, double> found = refreshWithDifference(*m_tickwell);
-    QCOMPARE(found.value(u"ClockDifference"_s), -899.0);
+    QVERIFY2(qAbs(found.value(u"ClockDifference"_s) + 850) <= 1,
+             qPrintable(m_tickwell->traceLines().join(u'\n')));
     // The wall clock ran ahead: the refreshes that follow count a little more than the tick.
     QMap<QString, double> later;
     for (int i = 0; i < 5; ++i)
@@ -90,9 +93,10 @@ void tst_clockJump::smallJumpIsSlewed() {
 }
 
 void tst_clockJump::largeJumpWarnsOnce() {
-    startWithClockAhead(900);
+    startWithClockAhead(950);
     const QMap<QString, double> found = refreshWithDifference(*m_tickwell);
-    QCOMPARE(found.value(u"ClockDifference"_s), -900.0);
+    const double difference = found.value(u"ClockDifference"_s);
+    QVERIFY2(qAbs(difference + 950) <= 1, qPrintable(m_tickwell->traceLines().join(u'\n')));
     const QString window = waitForWindow(WarningTitle, 10000);
     QVERIFY2(!window.isEmpty(), "no clock warning");
 
@@ -101,7 +105,7 @@ void tst_clockJump::largeJumpWarnsOnce() {
     for (int i = 0; i < 5; ++i)
         later = m_tickwell->nextRefresh();
     QCOMPARE(later.value(u"SlewCompensation"_s), 0.0);
-    QCOMPARE(later.value(u"ClockDifference"_s), -900.0);
+    QVERIFY(qAbs(later.value(u"ClockDifference"_s) - difference) <= 1);
     QCOMPARE(windowsTitled(WarningTitle).size(), 1);
     QVERIFY(later.value(u"TotalTicks"_s) > 1000);
 

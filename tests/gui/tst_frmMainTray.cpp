@@ -227,6 +227,8 @@ void tst_frmMainTray::countersAreCurrentWhenShownAgain() {
     MainWindowFixture& f = *m_fixture;
     f.loadShown();
     f.action(QStringLiteral("mnuHide"))->trigger();
+    // An idle period longer than the hour away, so that an input at its end vouches for all.
+    IdlePeriod = 7200000;
     f.refreshAfter(3725000, true);
     // Hidden, the counters are worked out for the tip but not drawn.
     QCOMPARE(f.digits(QStringLiteral("uCountTotal")), QStringLiteral("00 00 00"));

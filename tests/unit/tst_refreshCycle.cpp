@@ -76,6 +76,8 @@ private slots:
     void cleanup();
     void splitInterval_data();
     void splitInterval();
+    void splitAfterAGap_data();
+    void splitAfterAGap();
     void clockDifference_data();
     void clockDifference();
     void countersGrowByTheParts();
@@ -87,7 +89,7 @@ private slots:
     void customTimer();
     void counterStates_data();
     void counterStates();
-    void nestedRunReturnsAtOnce();
+    void nestedRunCountsWhatCameAfter();
     void clockWarning_data();
     void clockWarning();
     void errorAnswers_data();
@@ -95,6 +97,7 @@ private slots:
     void boundaries_data();
     void boundaries();
     void hourEndsWrittenWhileASaveReportIsUp();
+    void countingGoesOnWhileTheHourChangeWaits();
     void clockReferencesAreTakenTogether();
     void noSlewWhereTheClocksAgree_data();
     void noSlewWhereTheClocksAgree();
@@ -183,11 +186,51 @@ void tst_refreshCycle::splitInterval() {
     QFETCH(double, idle);
     QFETCH(bool, activeAfter);
     bool userActive = activeBefore;
-    const TickSplit split = SplitInterval(lastInput, now, lastRefresh, 60000, userActive);
+    // The input the previous refresh saw matters only after a gap (the table below).
+    const TickSplit split =
+        SplitInterval(lastInput, lastInput, now, lastRefresh, 60000, userActive);
     QCOMPARE(split.active, active);
     QCOMPARE(split.idle, idle);
     QCOMPARE(userActive, activeAfter);
     QCOMPARE(split.active + split.idle, now - lastRefresh);
+}
+
+void tst_refreshCycle::splitAfterAGap_data() {
+    QTest::addColumn<double>("previousInput");
+    QTest::addColumn<bool>("activeBefore");
+    QTest::addColumn<double>("lastInput");
+    QTest::addColumn<double>("now");
+    QTest::addColumn<double>("active");
+    QTest::addColumn<bool>("activeAfter");
+    // The previous refresh at 100 s; idle period 60 s.
+    QTest::addRow("woken by a key, idle before the gap")
+        << 0.0 << false << 3699800.0 << 3700000.0 << 60200.0 << true;
+    QTest::addRow("woken by a key, active before the gap")
+        << 95000.0 << true << 3699800.0 << 3700000.0 << 55000.0 + 60200.0 << true;
+    QTest::addRow("input early in the gap, none after")
+        << 95000.0 << true << 150000.0 << 3700000.0 << 110000.0 << false;
+    QTest::addRow("inputs close enough to join")
+        << 95000.0 << true << 200000.0 << 3700000.0 << 160000.0 << false;
+    QTest::addRow("input ahead of an ordinary interval, idle before")
+        << 0.0 << false << 130000.0 << 130000.0 << 30000.0 << true;
+}
+
+// A refresh that comes long after the previous one (a suspended machine, a stalled timer)
+// books as active only what the inputs it sees can vouch for.
+void tst_refreshCycle::splitAfterAGap() {
+    QFETCH(double, previousInput);
+    QFETCH(bool, activeBefore);
+    QFETCH(double, lastInput);
+    QFETCH(double, now);
+    QFETCH(double, active);
+    QFETCH(bool, activeAfter);
+    const double lastRefresh = 100000;
+    bool userActive = activeBefore;
+    const TickSplit split =
+        SplitInterval(lastInput, previousInput, now, lastRefresh, 60000, userActive);
+    QCOMPARE(split.active, active);
+    QCOMPARE(split.idle, now - lastRefresh - active);
+    QCOMPARE(userActive, activeAfter);
 }
 
 void tst_refreshCycle::clockDifference_data() {
@@ -348,23 +391,31 @@ void tst_refreshCycle::counterStates() {
 
 // A message box inside a refresh lets the timer fire again; that run returns at once and the
 // next one counts the time.
-void tst_refreshCycle::nestedRunReturnsAtOnce() {
+// A refresh that runs while another waits (for a dialog) counts and shows the time since the
+// one that waits, and nobody counts it twice.
+void tst_refreshCycle::nestedRunCountsWhatCameAfter() {
     FakeView view;
     RefreshCycle cycle(view);
     int nested = 0;
+    double shownMeanwhile = 0;
     view.onRefreshCounters = [&] {
         if (nested++ == 0) {
             m_clock->advance(500);
             cycle.RecalcTimes();
+            shownMeanwhile = TotalTicks;
         }
     };
     m_clock->advance(1000);
     cycle.RecalcTimes();
-    QCOMPARE(TotalTicks, 1000.0);
+    QCOMPARE(nested, 2);
+    QCOMPARE(shownMeanwhile, 1500.0);
+    QCOMPARE(TotalTicks, 1500.0);
     QVERIFY(!cycle.RecalcBusy);
     view.onRefreshCounters = nullptr;
     cycle.RecalcTimes();
     QCOMPARE(TotalTicks, 1500.0);
+    // The hour gets the share counted meanwhile with the next refresh.
+    QCOMPARE(HourTotalTicks, 1500.0);
 }
 
 void tst_refreshCycle::clockWarning_data() {
@@ -415,21 +466,18 @@ void tst_refreshCycle::clockWarning() {
 
 void tst_refreshCycle::errorAnswers_data() {
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<double>("totalTicks");
-    QTest::addColumn<bool>("refreshed");
     QTest::addColumn<int>("warnings");
     // Ignored, the warning that failed still notes the difference and is not tried again;
-    // left, the routine notes nothing and the next refresh warns.
-    QTest::addRow("ignore goes on") << "5" << 1000.0 << true << 1;
-    QTest::addRow("cancel leaves the routine") << "2" << 1000.0 << false << 2;
+    // left, the routine notes nothing and the next refresh warns. Either way the interval
+    // was counted before the warning came up.
+    QTest::addRow("ignore goes on") << "5" << 1;
+    QTest::addRow("cancel leaves the routine") << "2" << 2;
 }
 
 // An error in a step is reported with the routine's name; the cycle stays usable whatever the
 // answer.
 void tst_refreshCycle::errorAnswers() {
     QFETCH(QString, answer);
-    QFETCH(double, totalTicks);
-    QFETCH(bool, refreshed);
     QFETCH(int, warnings);
     FakeView view;
     view.clockWarningError = 5;
@@ -439,10 +487,10 @@ void tst_refreshCycle::errorAnswers() {
     m_clock->now = m_clock->now.addSecs(-3600);
     cycle.RecalcTimes();
     QCOMPARE(m_reports, QStringList{QStringLiteral("RecalcTimes&")});
-    QCOMPARE(TotalTicks, refreshed ? totalTicks : 0.0);
-    QCOMPARE(LastRefreshTick, refreshed ? 101000.0 : 100000.0);
+    QCOMPARE(TotalTicks, 1000.0);
+    QCOMPARE(LastRefreshTick, 101000.0);
     QVERIFY(!cycle.RecalcBusy);
-    // The next refresh counts what this one left.
+    // The next refresh counts what comes after.
     view.clockWarningError = 0;
     m_clock->advance(1000);
     cycle.RecalcTimes();
@@ -551,6 +599,50 @@ void tst_refreshCycle::hourEndsWrittenWhileASaveReportIsUp() {
     QCOMPARE(reports, 1);
     QCOMPARE(sqliteShell(m_data->path(), QStringLiteral("SELECT H10, H11 FROM RunningTime")),
              QStringLiteral("57|65"));
+}
+
+// The save at an hour's change fails and its report stays up: counting and the display go on
+// meanwhile without a second report, and the new hour gets what was counted.
+void tst_refreshCycle::countingGoesOnWhileTheHourChangeWaits() {
+    m_clock->now = QDateTime(QDate(2026, 12, 5), QTime(10, 59, 59));
+    TakeClockReferences();
+    ResetHourTotals(m_clock->now);
+    SaveInterval = 60;
+    LastSaved = m_clock->now;
+    FakeView view;
+    int shown = 0;
+    view.onRefreshCounters = [&] { ++shown; };
+    RefreshCycle cycle(view);
+    QCOMPARE(sqliteShell(m_data->path(),
+                         QStringLiteral("CREATE TRIGGER broken BEFORE UPDATE ON RunningTime BEGIN "
+                                        "SELECT RAISE(ABORT, 'the disk failed'); END")),
+             QString());
+    QList<double> todayMeanwhile;
+    int shownMeanwhile = 0;
+    int reports = 0;
+    lmMsgErr::ErrorReporter::setResponder([&](const lmMsgErr::ErrorReport&) {
+        if (reports++ == 0) {
+            const int shownBefore = shown;
+            for (int refresh = 0; refresh < 3; ++refresh) {
+                m_clock->input();
+                m_clock->advance(1000);
+                cycle.timRefresh_Timer();
+                todayMeanwhile << ActiveToday;
+            }
+            shownMeanwhile = shown - shownBefore;
+        }
+        return QStringLiteral("5");
+    });
+    m_clock->input();
+    m_clock->advance(1000);
+    cycle.timRefresh_Timer();
+    QCOMPARE(reports, 1);
+    QCOMPARE(todayMeanwhile, (QList<double>{2000, 3000, 4000}));
+    QCOMPARE(shownMeanwhile, 3);
+    QCOMPARE(ActiveToday, 4000.0);
+    QCOMPARE(CurrentHour, 11);
+    QCOMPARE(HourActiveTicks, 4000.0);
+    QCOMPARE(HourTotalTicks, 4000.0);
 }
 
 void tst_refreshCycle::clockReferencesAreTakenTogether() {
