@@ -120,10 +120,12 @@ void SaveState(bool force, bool updateDatabase) {
     TimerWriter writer;
     const bool completed = reported(
         QStringLiteral("SaveState&"), QStringLiteral("saving the counters"), [&](Step& step) {
-            if (updateDatabase)
-                step([&] { UpdateDatabaseCounters(); });
+            // The settings file before the data file: it is local and quick, while the data
+            // file may wait for a lock or fail, and a program ended meanwhile keeps its counters.
             for (const auto& [name, value] : counterValues())
                 writer.write(step, name, ShortestText(value));
+            if (updateDatabase)
+                step([&] { UpdateDatabaseCounters(); });
             saveStopwatches(step);
             step([&] { LastSaved = now; });
             writer.write(step, QStringLiteral("LastSaved"), LastSavedText(now));

@@ -13,6 +13,7 @@
 #include "data/modTimeDatabase.h"
 #include "msglib/ErrorReporter.h"
 #include "msglib/MessageBoxObject.h"
+#include "platform/Connection.h"
 #include "platform/IdleTracker.h"
 #include "platform/SingleInstance.h"
 #include "platform/TermSignals.h"
@@ -43,9 +44,15 @@ std::function<void(int)> processEnd = [](int exitCode) {
     std::_Exit(exitCode);
 };
 
-// From an event: an error in the shutdown is reported, and the process ends all the same,
-// since the system or the user has asked for the end.
+// How long the end's save waits for another program's lock on the data file.
+constexpr int EndingBusyTimeoutMs = 250;
+
+// From an event: the system or the user has asked for the end, and whoever asked will not
+// wait for it. Nothing waits for a person: errors go to the error log without a dialog, and
+// the process ends all the same.
 void finishFromEvent(bool save) {
+    const QuietReports quiet;
+    Connection::setBusyTimeoutMs(EndingBusyTimeoutMs);
     reported(QStringLiteral("FinishUp&"), QString(),
              [&](Step& step) { step([&] { FinishUp(save); }); });
     processEnd(0);
@@ -76,7 +83,8 @@ void createErrorReporter() {
 void routePlatformNotices() {
     RegSetProblemHandler([](long status, const QString& description) {
         if (ErrorReporter)
-            ErrorReporter->ReportError(true, description, status, QStringLiteral("Registry&"), 0,
+            ErrorReporter->ReportError(!QuietReports::active(), description, status,
+                                       QStringLiteral("Registry&"), 0,
                                        QStringLiteral("reading the settings"));
         else
             QTextStream(stderr) << description << '\n';
@@ -176,8 +184,11 @@ void AppInit() {
 void FinishUp(bool save) {
     passOn(QStringLiteral("FinishUp&"), [&] {
         Trace(QStringLiteral("FinishUp save=%1").arg(int(save)));
-        if (save)
+        if (save) {
+            if (mainForm)
+                mainForm->cycle().CountToTheEnd();
             SaveState(true, true);
+        }
         ShuttingDown = true;
         if (TrayIconData.hWnd > 0 && UseTrayIcon)
             NotifyIcon::Delete(TrayIconData);

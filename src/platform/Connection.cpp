@@ -14,6 +14,8 @@
 
 namespace {
 
+int busyTimeoutMs = Connection::DefaultBusyTimeoutMs;
+
 const QString DataSourceKey = QStringLiteral("Data Source=");
 const QString PasswordKey = QStringLiteral("; Jet OLEDB:Database Password =");
 
@@ -92,6 +94,10 @@ bool Connection::failClosed() {
         {adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed.")});
 }
 
+void Connection::setBusyTimeoutMs(int ms) {
+    busyTimeoutMs = ms;
+}
+
 bool Connection::Open(const QString& connectionString, const QString& /*userId*/,
                       const QString& /*password*/, long /*options*/) {
     Close();
@@ -106,7 +112,7 @@ bool Connection::Open(const QString& connectionString, const QString& /*userId*/
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(openUri(path));
     db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     const bool opened = db.open() || fail(fileError(path, db.lastError()));
     db = QSqlDatabase();
     if (!opened || !checkIsDataFile(path)) {

@@ -25,8 +25,10 @@ public:
     static constexpr int adStateClosed = 0;
     static constexpr int adStateOpen = 1;
 
-    // How long a statement waits for another program's lock before it fails.
-    static constexpr int BusyTimeoutMs = 2000;
+    // How long a statement waits for another program's lock before it fails; connections
+    // opened afterwards wait as long as set here (an end that must not linger waits less).
+    static constexpr int DefaultBusyTimeoutMs = 2000;
+    static void setBusyTimeoutMs(int ms);
 
     Connection();
     ~Connection();

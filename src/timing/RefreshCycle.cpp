@@ -172,6 +172,15 @@ void RefreshCycle::CountWhileWaiting() {
     m_countingWhileWaiting = false;
 }
 
+void RefreshCycle::CountToTheEnd() {
+    CountWhileWaiting();
+    // While the hour's rows are being changed, the hour counters are not the new hour's yet.
+    if (m_changingHour)
+        return;
+    AddToHour(HourActiveTicks, std::exchange(m_asideActive, 0.0), HourActiveSurplus);
+    AddToHour(HourTotalTicks, std::exchange(m_asideTotal, 0.0), HourTotalSurplus);
+}
+
 RefreshCycle::Counted RefreshCycle::CountInterval(Step& step) {
     Counted counted{0, 0, LastRefreshTime};
     // The clocks are compared to the millisecond: whole seconds of the wall clock against

@@ -66,6 +66,9 @@ public:
 
     void timRefresh_Timer();
     void RecalcTimes();
+    // Counts the time since the last refresh into every counter, the hour's included, so that
+    // the save at the end holds everything up to the moment of ending.
+    void CountToTheEnd();
 
     bool RecalcBusy = false;
     qint32 LastClockDifference = 0; // seconds, as found by the previous refresh

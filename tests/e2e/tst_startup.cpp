@@ -14,6 +14,8 @@ private slots:
     void secondInstanceEndsLeavingFilesUntouched();
     void endingSignalsFinishWithSave_data();
     void endingSignalsFinishWithSave();
+    void endSaveCountsUpToTheEnd();
+    void signalEndWithAFailingDataFileAsksNobody();
     void noDisplayIsAClearError();
     void damagedSettingsAreKeptAsideAndReported();
 };
@@ -99,6 +101,52 @@ void tst_startup::endingSignalsFinishWithSave() {
     TickwellProcess next(home);
     next.start();
     QVERIFY(!next.nextRefresh(15000).isEmpty());
+}
+
+// Refreshes two seconds apart, ended a second after one: the end's save holds that second too.
+void tst_startup::endSaveCountsUpToTheEnd() {
+    E2eHome home;
+    QMap<QString, QString> settings = QuickSettings;
+    settings[QStringLiteral("RefreshInterval")] = QStringLiteral("2000");
+    home.writeSettings(settings);
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    const QMap<QString, double> refresh = tickwell.nextRefresh(15000);
+    QVERIFY(!refresh.isEmpty());
+    QTest::qWait(1000);
+    ::kill(static_cast<pid_t>(tickwell.process().processId()), SIGTERM);
+    QVERIFY(tickwell.waitForExit(10000));
+    const double saved =
+        home.hiveSection(QStringLiteral("Timers")).value(QStringLiteral("TotalTicks")).toDouble();
+    QVERIFY2(saved >= refresh.value(QStringLiteral("TotalTicks")) + 900,
+             qPrintable(QStringLiteral("saved %1 after a refresh at %2")
+                            .arg(saved)
+                            .arg(refresh.value(QStringLiteral("TotalTicks")))));
+}
+
+// The data file turns into something else while the program runs; ended by the system, the
+// program shows nothing, keeps its counters in the settings file, logs the failure and ends.
+void tst_startup::signalEndWithAFailingDataFileAsksNobody() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
+    QFile data(home.dataFile());
+    QVERIFY(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    data.write("no longer a database\n");
+    data.close();
+    ::kill(static_cast<pid_t>(tickwell.process().processId()), SIGTERM);
+    QVERIFY2(tickwell.waitForExit(5000), "still running: waiting for someone to answer");
+    QCOMPARE(tickwell.process().exitCode(), 0);
+    QVERIFY(waitForWindow(QStringLiteral("Tickwell - Unexpected error"), 500).isEmpty());
+
+    const QMap<QString, double> last = tickwell.lastRefresh();
+    QCOMPARE(home.hiveSection(QStringLiteral("Timers")).value(QStringLiteral("TotalToday")),
+             QString::number(last.value(QStringLiteral("TotalToday")), 'f', 0));
+    QFile log(home.path() + QStringLiteral("/state/tickwell/errors.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY2(log.readAll().contains("not a database"), "the failure was not logged");
 }
 
 void tst_startup::noDisplayIsAClearError() {

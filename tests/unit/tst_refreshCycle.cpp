@@ -90,6 +90,7 @@ private slots:
     void counterStates_data();
     void counterStates();
     void nestedRunCountsWhatCameAfter();
+    void countToTheEnd();
     void clockWarning_data();
     void clockWarning();
     void errorAnswers_data();
@@ -416,6 +417,30 @@ void tst_refreshCycle::nestedRunCountsWhatCameAfter() {
     QCOMPARE(TotalTicks, 1500.0);
     // The hour gets the share counted meanwhile with the next refresh.
     QCOMPARE(HourTotalTicks, 1500.0);
+}
+
+// The save at the end holds the time since the last refresh, the hour's counters included, and
+// what was counted aside while a refresh waited.
+void tst_refreshCycle::countToTheEnd() {
+    FakeView view;
+    RefreshCycle cycle(view);
+    int nested = 0;
+    view.onRefreshCounters = [&] {
+        if (nested++ == 0) {
+            m_clock->advance(300);
+            cycle.RecalcTimes();
+        }
+    };
+    m_clock->advance(1000);
+    cycle.RecalcTimes();
+    m_clock->input();
+    m_clock->advance(700);
+    cycle.CountToTheEnd();
+    QCOMPARE(TotalTicks, 2000.0);
+    QCOMPARE(TotalActive, 700.0);
+    QCOMPARE(HourTotalTicks, 2000.0);
+    QCOMPARE(HourActiveTicks, 700.0);
+    QVERIFY(m_reports.isEmpty());
 }
 
 void tst_refreshCycle::clockWarning_data() {
