@@ -130,6 +130,7 @@ private slots:
     void captionFromTheStoredProjectName();
     void iconSitsInTheTrayAndDoubleClickHidesAndShows();
     void rightClickOpensThePopup();
+    void popupFollowsTheWindowManager();
     void titleBarCloseHidesAndAsksNothing();
     void startsHiddenOnlyAtLogon_data();
     void startsHiddenOnlyAtLogon();
@@ -163,6 +164,35 @@ void tst_mainWindow::rightClickOpensThePopup() {
     key(QStringLiteral("h"));
     QVERIFY(waitUntil([&] { return !popupShown(running.pid(), running.icon); }, 5000));
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "Hide did not hide");
+}
+
+// Minimised and restored by a window manager, as its title bar or a taskbar does, the popup's
+// Hide/Show item names what it will do: its key is the one of that name.
+void tst_mainWindow::popupFollowsTheWindowManager() {
+    WindowManager manager;
+    QVERIFY2(manager.started(), "no window manager");
+    RunningTickwell running;
+    QVERIFY(running.started());
+    const QString window = waitForWindow(MainTitle, 15000);
+    QVERIFY(!window.isEmpty());
+    const auto minimise = [&] {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), window});
+        return waitUntil([] { return !mainWindowShown(); }, 5000);
+    };
+
+    QVERIFY2(minimise(), "not minimised");
+    QVERIFY(running.openPopup());
+    key(QStringLiteral("s"));
+    QVERIFY2(waitUntil([] { return mainWindowShown(); }, 5000), "the popup offered no Show");
+
+    QVERIFY2(minimise(), "not minimised again");
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
+    QVERIFY2(waitUntil([] { return mainWindowShown(); }, 5000), "not restored");
+    QTest::qWait(300);
+    QVERIFY(running.openPopup());
+    key(QStringLiteral("h"));
+    QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "the popup offered no Hide");
+    QVERIFY(!running.tickwell.nextRefresh().isEmpty());
 }
 
 void tst_mainWindow::titleBarCloseHidesAndAsksNothing() {
