@@ -1,6 +1,7 @@
 #include "Startup.h"
 #include "msglib/DialogResponders.h"
 #include "platform/Display.h"
+#include "ui/modXPLook.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
         QTextStream(stderr) << "Tickwell cannot start: " << problem << '\n';
         return 1;
     }
+    UseWholeScaleFactors();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tickwell"));
     // No display name: the desktop would put it after every window's own caption, which names

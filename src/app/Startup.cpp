@@ -108,6 +108,9 @@ bool anotherInstanceRuns() {
 
 void showMainForm() {
     mainForm = new frmMain;
+    // Whoever starts the program again wants to see it.
+    QObject::connect(instanceLock.get(), &SingleInstance::calledByAnotherStart, mainForm,
+                     [] { mainForm->HideForm(false); });
     mainForm->show();
     if (StartedAtLogon && GetRegBoolean(QStringLiteral("StartHidden"), false))
         mainForm->HideForm(true);
@@ -137,6 +140,7 @@ bool Main() {
                         QStringLiteral(" is already running. You can only run one instance at a "
                                        "time."),
                     0, ProductName + QStringLiteral(" is already running"));
+        SingleInstance::CallRunningInstance();
         FinishUp(false);
         return false;
     }

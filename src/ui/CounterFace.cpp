@@ -13,13 +13,6 @@ constexpr int HeadingPointSize = 8;
 const QString WidestWithDays = QStringLiteral("000 00 00 00");
 const QString WidestWithoutDays = QStringLiteral("000 00 00");
 
-QFont headingFont(const QFont& base) {
-    QFont font = base;
-    font.setFamily(QStringLiteral("Arial"));
-    font.setPointSize(HeadingPointSize);
-    return font;
-}
-
 } // namespace
 
 CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
@@ -33,9 +26,22 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
     // Right-aligned, the seconds stay put and the days' place opens to the left.
     lblCounter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* layout = new QVBoxLayout(this);
-    const QFontMetrics headingMetrics(headingFont(font()));
-    layout->setContentsMargins(8, headingMetrics.height() + 4, 8, 2);
+    // Half a digit beside the groups, and the headings' line with a gap below and above it.
+    const int side = lblCounter->fontMetrics().horizontalAdvance(u'0') / 2;
+    const int headingLine = QFontMetrics(headingFont()).height();
+    layout->setContentsMargins(side, gap() + headingLine + gap(), side, gap());
     layout->addWidget(lblCounter);
+}
+
+QFont CounterFace::headingFont() const {
+    QFont heading = font();
+    heading.setFamily(QStringLiteral("Arial"));
+    heading.setPointSize(HeadingPointSize);
+    return heading;
+}
+
+int CounterFace::gap() const {
+    return qMax(1, QFontMetrics(headingFont()).height() / 4);
 }
 
 void CounterFace::setDigitText(const QString& text) {
@@ -59,8 +65,12 @@ void CounterFace::setHeadings(const QString& headings) {
     update();
 }
 
-int CounterFace::partitionCount() const {
-    return qMax(0, static_cast<int>(groups().size()) - 1);
+QList<qreal> CounterFace::partitions() const {
+    const QList<Group> places = groups();
+    QList<qreal> lines;
+    for (qsizetype i = 1; i < places.size(); ++i)
+        lines.append((places.at(i - 1).right + places.at(i).left) / 2);
+    return lines;
 }
 
 QList<CounterFace::Group> CounterFace::groups() const {
@@ -87,21 +97,21 @@ QList<CounterFace::Group> CounterFace::groups() const {
 void CounterFace::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    const QList<Group> places = groups();
+    const qreal top = frameWidth() + gap();
     painter.setPen(palette().color(QPalette::Mid));
-    for (qsizetype i = 1; i < places.size(); ++i) {
-        const qreal x = (places.at(i - 1).right + places.at(i).left) / 2;
-        painter.drawLine(QPointF(x, frameWidth() + 2), QPointF(x, height() - frameWidth() - 2));
-    }
+    for (const qreal x : partitions())
+        painter.drawLine(QPointF(x, top), QPointF(x, height() - top));
+    const QList<Group> places = groups();
     const QStringList words = m_headings.split(u' ', Qt::SkipEmptyParts);
-    painter.setFont(headingFont(font()));
+    painter.setFont(headingFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    const qreal top = frameWidth() + 2;
-    const qreal height = painter.fontMetrics().height();
-    // Paired from the right: the seconds always stand last.
+    const qreal line = painter.fontMetrics().height();
+    // Paired from the right: the seconds always stand last. Each heading is centred over its
+    // group, as wide as the face allows.
     for (qsizetype w = words.size() - 1, g = places.size() - 1; w >= 0 && g >= 0; --w, --g) {
-        const QRectF cell(places.at(g).left - 20, top, places.at(g).right - places.at(g).left + 40,
-                          height);
-        painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, words.at(w));
+        const qreal centre = (places.at(g).left + places.at(g).right) / 2;
+        const qreal half = qMin(centre, width() - centre);
+        painter.drawText(QRectF(centre - half, top, 2 * half, line),
+                         Qt::AlignHCenter | Qt::AlignTop, words.at(w));
     }
 }

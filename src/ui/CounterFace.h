@@ -5,7 +5,8 @@
 class QLabel;
 
 // The face of a counter: the digit groups in one label, each unit heading centred above its
-// group, and a line between neighbouring groups.
+// group, and a line between neighbouring groups. Its room around the digits and headings comes
+// from their fonts, so that it keeps its proportions at any font resolution.
 class CounterFace : public QFrame {
     Q_OBJECT
 public:
@@ -17,9 +18,12 @@ public:
     void setDigitText(const QString& text);
     QString headings() const { return m_headings; }
     void setHeadings(const QString& headings);
-    // Lines stand between neighbouring groups: the first, after the days, only while days
-    // are shown.
-    int partitionCount() const;
+    // The unit headings' font: small, after the face's own.
+    QFont headingFont() const;
+    // Where the lines between neighbouring groups stand, from the left. The first, after the
+    // days, only while days are shown.
+    QList<qreal> partitions() const;
+    int partitionCount() const { return static_cast<int>(partitions().size()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +34,8 @@ private:
         qreal right = 0;
     };
     QList<Group> groups() const;
+    // The room kept clear between the frame, the headings and the digits.
+    int gap() const;
 
     QLabel* lblCounter = nullptr;
     QString m_headings;

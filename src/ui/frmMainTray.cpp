@@ -58,16 +58,27 @@ void frmMain::KeepReachable() {
 }
 
 // Counters are not drawn while the window is hidden or minimised; they are brought up to date
-// as soon as it shows again, rather than at the next refresh.
+// as soon as it shows again, rather than at the next refresh. The window manager, a taskbar or
+// the desktop can hide, minimise or restore the window without HideForm: the Hide/Show items
+// must still name what they will do.
 void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     RefreshCounters();
+    RenameMenus();
+}
+
+void frmMain::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    RenameMenus();
 }
 
 void frmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && shownOnScreen())
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (shownOnScreen())
         RefreshCounters();
+    RenameMenus();
 }
 
 bool frmMain::shownOnScreen() const {

@@ -8,3 +8,8 @@ qint32 InitXPLook() {
     QApplication::setWindowIcon(icon);
     return icon.pixmap(32).isNull() ? 0 : 1;
 }
+
+void UseWholeScaleFactors() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+}

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int LightSize = 12;
-
 // The system's colour number as a colour: red in the low byte.
 QColor colourOf(int number) {
     return QColor(number & 0xff, (number >> 8) & 0xff, (number >> 16) & 0xff);
@@ -24,18 +22,24 @@ QColor colourOf(int number) {
 ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("shpBoarder"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-    shpActive = new QLabel(this);
-    shpActive->setObjectName(QStringLiteral("shpActive"));
-    shpActive->setFixedSize(LightSize, LightSize);
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    // The light stands as tall as the caption's letters, and the room around them grows with
+    // the caption's font, at any font resolution.
+    const QFontMetrics caption = lblCaption->fontMetrics();
+    const int gap = caption.height() / 3;
+    shpActive = new QLabel(this);
+    shpActive->setObjectName(QStringLiteral("shpActive"));
+    shpActive->setFixedSize(caption.ascent(), caption.ascent());
     ShpCounter = new CounterFace(this);
 
     auto* captionRow = new QHBoxLayout;
+    captionRow->setSpacing(gap);
     captionRow->addWidget(shpActive);
     captionRow->addWidget(lblCaption, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(gap, gap, gap, gap);
+    layout->setSpacing(gap);
     layout->addLayout(captionRow);
     layout->addWidget(ShpCounter);
     showActiveColour(RunningColour);
@@ -126,7 +130,7 @@ void ucCounterDisplay::showActiveColour(int colour) {
     m_ActiveColour = colour;
     shpActive->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
                                  .arg(colourOf(colour).name())
-                                 .arg(LightSize / 2));
+                                 .arg(shpActive->width() / 2));
     shpActive->setToolTip(colour == RunningColour ? QStringLiteral("Counting")
                                                   : QStringLiteral("Paused"));
 }

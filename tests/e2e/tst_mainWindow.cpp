@@ -143,10 +143,13 @@ private slots:
     void captionFromTheStoredProjectName();
     void iconSitsInTheTrayAndDoubleClickHidesAndShows();
     void rightClickOpensThePopup();
+    void popupFollowsTheWindowManager();
     void titleBarCloseHidesAndAsksNothing();
     void startsHiddenOnlyAtLogon_data();
     void startsHiddenOnlyAtLogon();
     void exitAskedAndConfirmedEndsWithSave();
+    void secondStartBringsTheWindowForward_data();
+    void secondStartBringsTheWindowForward();
 };
 
 void tst_mainWindow::captionFromTheStoredProjectName() {
@@ -176,6 +179,35 @@ void tst_mainWindow::rightClickOpensThePopup() {
     key(QStringLiteral("h"));
     QVERIFY(waitUntil([&] { return !popupShown(running.pid(), running.icon); }, 5000));
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "Hide did not hide");
+}
+
+// Minimised and restored by a window manager, as its title bar or a taskbar does, the popup's
+// Hide/Show item names what it will do: its key is the one of that name.
+void tst_mainWindow::popupFollowsTheWindowManager() {
+    WindowManager manager;
+    QVERIFY2(manager.started(), "no window manager");
+    RunningTickwell running;
+    QVERIFY(running.started());
+    const QString window = waitForWindow(MainTitle, 15000);
+    QVERIFY(!window.isEmpty());
+    const auto minimise = [&] {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), window});
+        return waitUntil([] { return !mainWindowShown(); }, 5000);
+    };
+
+    QVERIFY2(minimise(), "not minimised");
+    QVERIFY(running.openPopup());
+    key(QStringLiteral("s"));
+    QVERIFY2(waitUntil([] { return mainWindowShown(); }, 5000), "the popup offered no Show");
+
+    QVERIFY2(minimise(), "not minimised again");
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
+    QVERIFY2(waitUntil([] { return mainWindowShown(); }, 5000), "not restored");
+    QTest::qWait(300);
+    QVERIFY(running.openPopup());
+    key(QStringLiteral("h"));
+    QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "the popup offered no Hide");
+    QVERIFY(!running.tickwell.nextRefresh().isEmpty());
 }
 
 void tst_mainWindow::titleBarCloseHidesAndAsksNothing() {
@@ -233,6 +265,49 @@ void tst_mainWindow::exitAskedAndConfirmedEndsWithSave() {
     QCOMPARE(running.tickwell.process().exitCode(), 0);
     QVERIFY2(running.tickwell.traceLines().contains(QStringLiteral("FinishUp save=1")),
              qPrintable(running.tickwell.traceLines().join(u'\n')));
+}
+
+void tst_mainWindow::secondStartBringsTheWindowForward_data() {
+    QTest::addColumn<bool>("startHidden"); // or hidden from the icon
+    QTest::addRow("started hidden") << true;
+    QTest::addRow("hidden from its icon") << false;
+}
+
+// Started again, the program says it runs already, ends, and the running one comes forward.
+void tst_mainWindow::secondStartBringsTheWindowForward() {
+    QFETCH(bool, startHidden);
+    QMap<QString, QString> settings{{QStringLiteral("ProjectName"), QStringLiteral("Again")}};
+    if (startHidden)
+        settings.insert(QStringLiteral("StartHidden"), QStringLiteral("1"));
+    RunningTickwell running(settings, {QStringLiteral("/startup")});
+    const QString title = QStringLiteral("Tickwell - Again");
+    QVERIFY(running.started());
+    if (!startHidden)
+        doubleClickIcon(running.icon);
+    QVERIFY2(waitUntil([&] { return !mainWindowShown(title); }, 5000), "not hidden");
+    const QMap<QString, QByteArray> before = running.home.snapshot();
+
+    TickwellProcess second(running.home);
+    second.start();
+    const QString message = waitForWindow(QStringLiteral("Tickwell is already running"), 15000);
+    QVERIFY2(!message.isEmpty(), "no message from the second start");
+    // Still hidden while the message is up: it would cover the message.
+    QVERIFY(!mainWindowShown(title));
+    pressKeys(message, {QStringLiteral("Return")});
+    QVERIFY(second.waitForExit(10000));
+    QCOMPARE(second.process().exitCode(), 0);
+
+    QVERIFY2(waitUntil([&] { return mainWindowShown(title); }, 5000), "not brought forward");
+    const QString window = waitForWindow(title, 5000);
+    QVERIFY2(waitUntil(
+                 [&] {
+                     return idOf(runTool(QStringLiteral("xdotool"),
+                                         {QStringLiteral("getwindowfocus")})) == idOf(window);
+                 },
+                 5000),
+             "brought forward without the focus");
+    QCOMPARE(running.home.snapshot(), before);
+    QCOMPARE(running.tickwell.process().state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(tst_mainWindow)

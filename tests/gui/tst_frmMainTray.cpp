@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 class tst_frmMainTray : public QObject {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void noIconNoTip();
     void hideAndShow_data();
     void hideAndShow();
+    void captionsFollowTheWindowFromOutside_data();
+    void captionsFollowTheWindowFromOutside();
     void doubleClickTogglesOnce();
     void rightClickShowsThePopup();
     void popupItemsAct();
@@ -32,6 +35,10 @@ private:
     void click(QSystemTrayIcon::ActivationReason reason) { emit trayIcon()->activated(reason); }
     bool hiddenToTray() const { return !m_fixture->window->isVisible(); }
     QString hideCaption() const { return m_fixture->action(QStringLiteral("mnuHide"))->text(); }
+    // Both items: the File menu's and the popup's.
+    QStringList hideCaptions() const {
+        return {hideCaption(), m_fixture->action(QStringLiteral("mnuPopupHide"))->text()};
+    }
 
     std::unique_ptr<MainWindowFixture> m_fixture;
 };
@@ -132,6 +139,53 @@ void tst_frmMainTray::hideAndShow() {
     QVERIFY(!window.isMinimized());
     QCOMPARE(hideCaption(), QStringLiteral("&Hide"));
     QCOMPARE(m_fixture->action(QStringLiteral("mnuPopupHide"))->text(), QStringLiteral("&Hide"));
+}
+
+void tst_frmMainTray::captionsFollowTheWindowFromOutside_data() {
+    QTest::addColumn<bool>("minimise"); // or hide
+    QTest::addColumn<QString>("item");
+    QTest::addRow("minimised by the window manager, File menu") << true << "mnuHide";
+    QTest::addRow("minimised by the window manager, popup") << true << "mnuPopupHide";
+    QTest::addRow("hidden without HideForm, File menu") << false << "mnuHide";
+    QTest::addRow("hidden without HideForm, popup") << false << "mnuPopupHide";
+}
+
+// The window manager or a taskbar minimises and restores the window through its platform
+// window, other code hides and shows it without HideForm: the items still name what they will
+// do, and do it.
+void tst_frmMainTray::captionsFollowTheWindowFromOutside() {
+    QFETCH(bool, minimise);
+    QFETCH(QString, item);
+    frmMain& window = m_fixture->loadShown();
+    QWindow* platformWindow = window.windowHandle();
+    const QStringList hide{QStringLiteral("&Hide"), QStringLiteral("&Hide")};
+    const QStringList show{QStringLiteral("&Show"), QStringLiteral("&Show")};
+    const auto putAway = [&] {
+        if (minimise)
+            platformWindow->setWindowStates(Qt::WindowMinimized);
+        else
+            window.hide();
+    };
+    putAway();
+    QTRY_VERIFY(!window.isVisible() || window.isMinimized());
+    QCOMPARE(hideCaptions(), show);
+    m_fixture->action(item)->trigger();
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    QCOMPARE(hideCaptions(), hide);
+
+    // Put away and brought back from outside, it offers to hide again, and does.
+    putAway();
+    QTRY_COMPARE(hideCaptions(), show);
+    if (minimise)
+        platformWindow->setWindowStates(Qt::WindowNoState);
+    else
+        window.show();
+    QTRY_VERIFY(window.isVisible() && !window.isMinimized());
+    QCOMPARE(hideCaptions(), hide);
+    m_fixture->action(item)->trigger();
+    QVERIFY(hiddenToTray());
+    QCOMPARE(hideCaptions(), show);
 }
 
 void tst_frmMainTray::doubleClickTogglesOnce() {

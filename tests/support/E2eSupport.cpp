@@ -222,6 +222,43 @@ bool TickwellProcess::waitForExit(int timeoutMs) {
     return finished;
 }
 
+WindowManager::WindowManager() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_process.waitForStarted(10000);
+}
+
+WindowManager::~WindowManager() {
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool WindowManager::started(int timeoutMs) {
+    static const QRegularExpression check(QStringLiteral("window id # (0x[0-9a-f]+)"));
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        // A manager that ended before may have left its mark on the root window: the window it
+        // names must be there and be ours.
+        const QString id = check
+                               .match(runTool(QStringLiteral("xprop"),
+                                              {QStringLiteral("-root"),
+                                               QStringLiteral("_NET_SUPPORTING_WM_CHECK")}))
+                               .captured(1);
+        if (!id.isEmpty() && runTool(QStringLiteral("xprop"),
+                                     {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_NAME")})
+                                 .contains(QStringLiteral("Openbox")))
+            return true;
+        pause(100);
+    }
+    return false;
+}
+
 QString runTool(const QString& program, const QStringList& arguments, int timeoutMs) {
     QProcess tool;
     tool.start(program, arguments);

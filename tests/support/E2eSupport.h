@@ -75,6 +75,21 @@ private:
     qsizetype m_seen = 0;
 };
 
+// A window manager on the test display, for what only a window manager does: minimising and
+// restoring windows. Tests otherwise run without one; it is stopped by its process id when it
+// goes, and the windows it managed stay on the display.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    // Waits until it manages the display; false when it does not come.
+    bool started(int timeoutMs = 10000);
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
 // Runs an X tool (xdotool, xprop) to its end and returns what it printed.
 QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
 // Waits for a top-level window with this exact title; its id, or empty.
