@@ -44,6 +44,9 @@ std::function<void(int)> processEnd = [](int exitCode) {
     std::_Exit(exitCode);
 };
 
+// How long a second start's message stays up when nobody answers it.
+constexpr int SecondStartMessageSeconds = 8;
+
 // How long the end's save waits for another program's lock on the data file.
 constexpr int EndingBusyTimeoutMs = 250;
 
@@ -136,6 +139,12 @@ bool Main() {
                    [] { QGuiApplication::restoreOverrideCursor(); });
     HelpFile = ProgramFolder() + QStringLiteral("/tickwell.html");
     if (anotherInstanceRuns()) {
+        // Started again from a login script that nobody watches, it must not stay behind.
+        if (MessageBoxObject) {
+            MessageBoxObject->setTimedWait(true);
+            MessageBoxObject->setWaitLength(SecondStartMessageSeconds);
+            MessageBoxObject->setWaitLabel(QStringLiteral("This message closes by itself in"));
+        }
         showMessage(ProductName +
                         QStringLiteral(" is already running. You can only run one instance at a "
                                        "time."),

@@ -12,6 +12,7 @@ class tst_startup : public QObject {
 private slots:
     void activeTimeFollowsInput();
     void secondInstanceEndsLeavingFilesUntouched();
+    void secondStartsMessageClosesByItself();
     void endingSignalsFinishWithSave_data();
     void endingSignalsFinishWithSave();
     void endSaveCountsUpToTheEnd();
@@ -75,6 +76,21 @@ void tst_startup::secondInstanceEndsLeavingFilesUntouched() {
     QCOMPARE(home.snapshot(), before);
     QCOMPARE(first.process().state(), QProcess::Running);
     QVERIFY(!first.nextRefresh().isEmpty());
+}
+
+// Started again where nobody answers, the second process does not stay behind.
+void tst_startup::secondStartsMessageClosesByItself() {
+    E2eHome home;
+    home.writeSettings(QuickSettings);
+    TickwellProcess first(home);
+    first.start();
+    QVERIFY(!first.nextRefresh(15000).isEmpty());
+    TickwellProcess second(home);
+    second.start();
+    QVERIFY(!waitForWindow(QStringLiteral("Tickwell is already running"), 15000).isEmpty());
+    QVERIFY2(second.waitForExit(30000), "the second start waits for an answer");
+    QCOMPARE(second.process().exitCode(), 0);
+    QCOMPARE(first.process().state(), QProcess::Running);
 }
 
 void tst_startup::endingSignalsFinishWithSave_data() {

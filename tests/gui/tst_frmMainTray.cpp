@@ -34,6 +34,12 @@ private:
     QSystemTrayIcon* trayIcon() const { return m_fixture->window->findChild<QSystemTrayIcon*>(); }
     void click(QSystemTrayIcon::ActivationReason reason) { emit trayIcon()->activated(reason); }
     bool hiddenToTray() const { return !m_fixture->window->isVisible(); }
+    // The icon takes clicks again once its short pause after the last one has run, however
+    // long a loaded machine takes to get there.
+    bool trayPauseOver() const {
+        return !m_fixture->window->findChild<QTimer*>(QStringLiteral("timTrayStabalise"))
+                    ->isActive();
+    }
     QString hideCaption() const { return m_fixture->action(QStringLiteral("mnuHide"))->text(); }
     // Both items: the File menu's and the popup's.
     QStringList hideCaptions() const {
@@ -196,7 +202,7 @@ void tst_frmMainTray::doubleClickTogglesOnce() {
     click(QSystemTrayIcon::DoubleClick);
     QVERIFY(hiddenToTray());
     // Single clicks and moves do nothing.
-    QTest::qWait(50);
+    QTRY_VERIFY(trayPauseOver());
     click(QSystemTrayIcon::Trigger);
     click(QSystemTrayIcon::MiddleClick);
     QVERIFY(hiddenToTray());
@@ -228,7 +234,7 @@ void tst_frmMainTray::rightClickShowsThePopup() {
     QCOMPARE(items, (QStringList{QStringLiteral("&New Stopwatch (greyed)"), QStringLiteral("&Hide"),
                                  QStringLiteral("&Exit")}));
     // Once it closed, the next click is taken after the short pause.
-    QTest::qWait(50);
+    QTRY_VERIFY(trayPauseOver());
     click(QSystemTrayIcon::DoubleClick);
     QVERIFY(hiddenToTray());
 }
@@ -242,7 +248,7 @@ void tst_frmMainTray::popupItemsAct() {
     QCOMPARE(m_fixture->messages.size(), 0);
 
     // Exit from the popup asks the exit question; No keeps the program running.
-    QTest::qWait(50);
+    QTRY_VERIFY(trayPauseOver());
     m_fixture->answer = [](const lmMsgErr::MessageRequest&, lmMsgErr::MessageOutcome& outcome) {
         outcome.answer = lmMsgErr::AnswerNo;
     };
