@@ -62,7 +62,7 @@ QString formatReport(const ErrorReport& report) {
     out << "Application: " << report.applicationName << '\n'
         << "User: " << report.userName << '\n'
         << "Error " << report.number << ": " << report.description << '\n'
-        << "Routine: " << report.routine << '\n';
+        << "Routine: " << routineChainText(report.routine) << '\n';
     if (!report.activity.isEmpty())
         out << "Activity: " << report.activity << '\n';
     return text;
@@ -74,6 +74,10 @@ QStringList routineChain(const QString& routine) {
         name = name.trimmed();
     chain.removeAll(QString());
     return chain;
+}
+
+QString routineChainText(const QString& routine) {
+    return routineChain(routine).join(QStringLiteral(" > "));
 }
 
 void ErrorReporter::setResponder(Responder responder) {

@@ -158,7 +158,7 @@ void tst_errorReporter::everyReportIsAppendedToTheLog() {
     QVERIFY(first > 0);
     QVERIFY(second > first);
     QVERIFY(log.indexOf(QStringLiteral(
-                "Routine: RefreshCounters&Public Function GetDoubleTickCount()&\n")) > first);
+                "Routine: RefreshCounters > Public Function GetDoubleTickCount()\n")) > first);
     QVERIFY(log.indexOf(QStringLiteral("Answer: 4 (Retry)\n")) > first);
     QVERIFY(log.indexOf(QStringLiteral("Activity: processing key stroke\n")) > second);
     QVERIFY(log.indexOf(QStringLiteral("Answer: 3 (Quit)\n")) > second);
