@@ -196,11 +196,14 @@ void tst_frmSelectData::newCopiesTheTemplate_data() {
 void tst_frmSelectData::newCopiesTheTemplate() {
     QFETCH(QString, typed);
     QFETCH(QString, made);
+    // Nothing taken away by the umask: the file holds the user's hours and is theirs alone.
+    const Umask permissive(0);
     openDialog();
     typePath(m_dir->path() + u'/' + typed);
     click(QStringLiteral("cmdNew"));
     const QString path = m_dir->path() + u'/' + made;
     QCOMPARE(bytesOf(path), bytesOf(templatePath()));
+    QCOMPARE(fileMode(path), 0600);
     QCOMPARE(pathBox()->Path(), path);
     QVERIFY(button(QStringLiteral("cmdOK"))->isEnabled());
     QVERIFY(button(QStringLiteral("cmdApply"))->isEnabled());

@@ -1,3 +1,5 @@
+#include "DataSupport.h"
+
 #include "msglib/ErrorReporter.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@ private slots:
     void unaskedReportsAreCancelled();
     void everyReportIsAppendedToTheLog();
     void unwritableLogStopsNothing();
+    void newLogIsTheUsersAlone();
     void logFilePathFollowsXdg_data();
     void logFilePathFollowsXdg();
     void routineChainSplitsTheRoutineText_data();
@@ -181,6 +184,18 @@ void tst_errorReporter::unwritableLogStopsNothing() {
     QCOMPARE(aborts.count(), 1);
     QVERIFY(reporter.AbortRequested());
     QVERIFY(!QFile::exists(ErrorReporter::logFilePath()));
+}
+
+// The reports name the user and what they were doing; a permissive umask must not open them
+// to others.
+void tst_errorReporter::newLogIsTheUsersAlone() {
+    const Umask permissive(0);
+    ErrorReporter reporter;
+    answerWith(ReportCancel);
+    reporter.ReportError(true, QStringLiteral("Overflow"), 6, QStringLiteral("RecalcTimes&"), 0,
+                         QString());
+    QCOMPARE(fileMode(ErrorReporter::logFilePath()), 0600);
+    QVERIFY(readLog().contains(QStringLiteral("Error 6: Overflow\n")));
 }
 
 void tst_errorReporter::logFilePathFollowsXdg_data() {
