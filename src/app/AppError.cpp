@@ -26,6 +26,15 @@ AppError currentError() {
 
 int quietDepth = 0;
 
+// The routine text put in front of the source it was given. Most routine texts end in "&",
+// which keeps the names of a chain apart; a text without one ("GetDataPath") gets it here,
+// or its name would run into the next one in the report.
+QString withRoutine(const QString& routine, const QString& source) {
+    if (source.isEmpty() || routine.endsWith(u'&'))
+        return routine + source;
+    return routine + u'&' + source;
+}
+
 } // namespace
 
 QuietReports::QuietReports() {
@@ -46,16 +55,16 @@ void raiseError(long number, const QString& description, const QString& source) 
 
 void detail::rethrowWithRoutine(const QString& routine) {
     AppError e = currentError();
-    e.source = routine + e.source;
+    e.source = withRoutine(routine, e.source);
     throw e;
 }
 
 QString reportCurrentError(const QString& routine, const QString& activity) {
     const AppError e = currentError();
-    const QString where = routine + e.source;
+    const QString where = withRoutine(routine, e.source);
     if (!ErrorReporter) {
-        QTextStream(stderr) << "Error " << e.number << " in " << where << ": " << e.description
-                            << '\n';
+        QTextStream(stderr) << "Error " << e.number << " in " << lmMsgErr::routineChainText(where)
+                            << ": " << e.description << '\n';
         return {};
     }
     return ErrorReporter->ReportError(!QuietReports::active(), e.description, e.number, where, 0,

@@ -13,7 +13,6 @@
 #include "ui/modMessage.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +26,23 @@ const QString CRLF = QStringLiteral("\r\n");
 int message(const QString& prompt, long buttons) {
     QWidget* owner = nullptr;
     return MsgBox(prompt, buttons, QStringLiteral("~NoTitle~"), QString(), 0, QString(), owner);
+}
+
+// Whether the typed path, read as a full path, names an ordinary file.
+bool fileAt(const QString& typed) {
+    return DoesFileExist(FullPath(typed), vbNormal);
+}
+
+// The typed path as a full path. A relative one would land wherever the program happened to
+// start, so the user is asked for the whole of it instead, and the answer is "".
+QString fullPathOrRefuse(const QString& typed) {
+    const QString path = FullPath(typed);
+    if (path.isEmpty())
+        message(QStringLiteral("The path ") + typed +
+                    QStringLiteral(" is not a full path. Please type the full path to the file, "
+                                   "starting with / or with ~ for your home folder."),
+                vbExclamation + vbOKOnly);
+    return path;
 }
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
@@ -133,7 +149,7 @@ void frmSelectData::Form_Load() {
             }
         });
         step([&] {
-            cmdOK->setEnabled(DoesFileExist(brsDataPath->Path(), vbNormal));
+            cmdOK->setEnabled(fileAt(brsDataPath->Path()));
             cmdApply->setEnabled(false);
             cmdNew->setEnabled(DoesFileExist(TemplatePath(), vbNormal));
         });
@@ -143,7 +159,7 @@ void frmSelectData::Form_Load() {
 void frmSelectData::brsDataPath_Change() {
     reported(QStringLiteral("brsDataPath_Change"), QString(), [&](Step& step) {
         step([&] {
-            const bool exists = DoesFileExist(brsDataPath->Path(), vbNormal);
+            const bool exists = fileAt(brsDataPath->Path());
             cmdOK->setEnabled(exists);
             cmdApply->setEnabled(exists);
         });
@@ -159,7 +175,10 @@ void frmSelectData::cmdNew_Click() {
                     vbCritical + vbOKOnly);
             return;
         }
-        const QString path = WithDataFileExtension(brsDataPath->Path());
+        const QString typed = fullPathOrRefuse(brsDataPath->Path());
+        if (typed.isEmpty())
+            return;
+        const QString path = WithDataFileExtension(typed);
         bool prepared = false;
         step([&] { prepared = PrepareNewFile(path); });
         if (!prepared)
@@ -205,7 +224,9 @@ bool frmSelectData::ApplyChanges() {
     bool applied = false;
     reported(QStringLiteral("ApplyChanges"), QString(), [&](Step& step) {
         step([&] {
-            const QString path = brsDataPath->Path();
+            const QString path = fullPathOrRefuse(brsDataPath->Path());
+            if (path.isEmpty())
+                return;
             if (!CheckData(path)) {
                 message(QStringLiteral("The path ") + path +
                             QStringLiteral(" is not a valid Tickwell data file, or you do not "
@@ -215,8 +236,16 @@ bool frmSelectData::ApplyChanges() {
                         vbExclamation + vbOKOnly);
                 return;
             }
-            // Stored whole, so that the choice still holds when the program starts elsewhere.
-            SaveDataPath(QFileInfo(path).absoluteFilePath());
+            // Going on as if it were stored would leave the old file in use, and the next
+            // start without the new one.
+            if (!SaveDataPath(path)) {
+                message(QStringLiteral("I was not able to store ") + path +
+                            QStringLiteral(" as the location of your data file, so it is not in "
+                                           "use. Please make sure you have the rights to change "
+                                           "your Tickwell settings, then try again."),
+                        vbExclamation + vbOKOnly);
+                return;
+            }
             ResetData();
             cmdApply->setEnabled(false);
             applied = true;

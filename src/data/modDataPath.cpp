@@ -11,8 +11,9 @@ QString dataPathCache;
 
 const QString DatabasePathValue = QStringLiteral("DatabasePath");
 
-// Nothing stored: the Tickwell folder in the documents folder, unless only the program folder
-// holds a data file. The default is never stored and no folder is made for it.
+// Nothing stored: the Tickwell folder in the documents folder, also while that folder does not
+// exist yet, unless only the program folder holds a data file. The default is never stored and
+// no folder is made for it: New makes them.
 QString defaultDataPath(const QString& fileName) {
     const QString inProgramFolder = ProgramFolder() + fileName;
     const QString documents = GetSpecialFolder(CSIDL_PERSONAL, false);
@@ -41,7 +42,8 @@ QString GetDataPath(const QString& fileName) {
     return dataPathCache;
 }
 
-void SaveDataPath(const QString& path) {
+bool SaveDataPath(const QString& path) {
+    bool stored = false;
     reported(
         QStringLiteral("SaveDataPath"), QStringLiteral("Storing the data file location"),
         [&](Step& step) {
@@ -49,8 +51,10 @@ void SaveDataPath(const QString& path) {
                 if (!SetRegSetting(DatabasePathValue, path, QString(), true, HKEY_CURRENT_USER))
                     raiseError(ERROR_ACCESS_DENIED,
                                QStringLiteral("The data file location could not be stored"));
+                stored = true;
             });
         });
+    return stored;
 }
 
 void ResetData() {

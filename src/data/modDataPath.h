@@ -17,7 +17,8 @@ inline const QString DataFileName = QStringLiteral("/data.twd");
 // exists. Fixed for the run once found.
 QString GetDataPath(const QString& fileName);
 // Stores the path for the current user; ResetData makes the next GetDataPath read it back.
-void SaveDataPath(const QString& path);
+// False, after a report, when it could not be stored.
+bool SaveDataPath(const QString& path);
 void ResetData();
 
 // The connection string for the path; an empty path means the current data file.

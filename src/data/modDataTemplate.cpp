@@ -20,6 +20,6 @@ void CopyTemplate(const QString& path) {
     if (const int error = readWholeFile(TemplatePath(), bytes))
         raiseFileError(QStringLiteral("The template %1 could not be read").arg(TemplatePath()),
                        error);
-    if (const int error = replaceFileAtomically(path, bytes, 0644))
+    if (const int error = replaceFileAtomically(path, bytes, PrivateFileMode))
         raiseFileError(QStringLiteral("The data file %1 could not be written").arg(path), error);
 }

@@ -84,6 +84,12 @@ QString GetFilePath(const QString& path) {
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+QString FullPath(const QString& typed) {
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + typed.mid(1);
+    return typed.startsWith(u'/') ? typed : QString();
+}
+
 QString ExtractFolder(const QString& path) {
     return path.left(path.lastIndexOf(u'/') + 1);
 }

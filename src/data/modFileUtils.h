@@ -24,6 +24,10 @@ QString TrimNull(const QString& text);
 // The folder part of a path: the text before its last "/", "/" for a file in the root, and ""
 // for a bare file name.
 QString GetFilePath(const QString& path);
+// The full path a typed path stands for: "~" alone or before a "/" is the home folder, and a
+// path from the root stays as it is. Anything else ("timedata/work.twd", "~bob/work.twd")
+// would depend on the folder the program happened to start in, and gives "".
+QString FullPath(const QString& typed);
 // The text up to and including the last "/"; "" when there is none.
 QString ExtractFolder(const QString& path);
 // The browse control's rules. Where its Open dialog starts for the typed text (trimmed, double

@@ -21,12 +21,11 @@ QString GetSpecialFolder(int SpecialFolderID, bool CreateIt) {
                  step([&] {
                      if (SpecialFolderID != CSIDL_PERSONAL)
                          return;
-                     const QString documents =
-                         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-                     if (CreateIt && !documents.isEmpty())
-                         QDir().mkpath(documents);
-                     if (FolderExists(documents))
-                         folder = documents;
+                     // A new account may have no documents folder yet; it still has a place
+                     // for one, where New makes it.
+                     folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                     if (CreateIt && !folder.isEmpty())
+                         QDir().mkpath(folder);
                  });
              });
     return folder;

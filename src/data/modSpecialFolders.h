@@ -7,8 +7,8 @@
 // The system's number for the user's documents folder, the only one the program asks for.
 inline constexpr int CSIDL_PERSONAL = 5;
 
-// The folder's path, or "" when the system has none or it does not exist; CreateIt creates a
-// missing one first.
+// The folder's path, whether or not it exists yet, or "" when the system names none; CreateIt
+// creates a missing one.
 QString GetSpecialFolder(int SpecialFolderID, bool CreateIt = false);
 // True when a folder exists at the path.
 bool FolderExists(const QString& path);

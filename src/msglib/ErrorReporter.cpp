@@ -1,10 +1,13 @@
 #include "ErrorReporter.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <cstring>
 
 namespace lmMsgErr {
 
@@ -33,17 +36,14 @@ QString timestampNow() {
     return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
 }
 
-// Returns why the text could not be appended, empty when it was.
+// Returns why the text could not be appended, empty when it was. The reports name the user
+// and what they were doing, so a new log is the user's alone to read.
 QString appendText(const QString& path, const QString& text) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create the folder %1").arg(folder);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
+    if (const int error = appendToFile(path, text.toUtf8(), PrivateFileMode))
+        return QString::fromLocal8Bit(std::strerror(error));
     return {};
 }
 
@@ -62,7 +62,7 @@ QString formatReport(const ErrorReport& report) {
     out << "Application: " << report.applicationName << '\n'
         << "User: " << report.userName << '\n'
         << "Error " << report.number << ": " << report.description << '\n'
-        << "Routine: " << report.routine << '\n';
+        << "Routine: " << routineChainText(report.routine) << '\n';
     if (!report.activity.isEmpty())
         out << "Activity: " << report.activity << '\n';
     return text;
@@ -74,6 +74,10 @@ QStringList routineChain(const QString& routine) {
         name = name.trimmed();
     chain.removeAll(QString());
     return chain;
+}
+
+QString routineChainText(const QString& routine) {
+    return routineChain(routine).join(QStringLiteral(" > "));
 }
 
 void ErrorReporter::setResponder(Responder responder) {

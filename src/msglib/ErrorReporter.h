@@ -32,6 +32,8 @@ QString formatReport(const ErrorReport& report);
 
 // The routines of a routine text ("Outer&Inner&"), outermost first.
 QStringList routineChain(const QString& routine);
+// The same on one line, for the log and the terminal: "Outer > Inner".
+QString routineChainText(const QString& routine);
 
 // Receives unexpected errors, asks the user what to do and appends every report to a log file
 // (errors.log under $XDG_STATE_HOME/tickwell) so that it outlives the dialog.

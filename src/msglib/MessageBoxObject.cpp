@@ -20,6 +20,13 @@ bool isAnswer(int answer) {
     return answer >= AnswerOK && answer <= AnswerNo;
 }
 
+// A check box tied to one answer ("Always close without asking") says nothing about the others:
+// ticked and then answered otherwise ("Leave Tickwell running"), it must not turn every later
+// question into the tied answer the user just refused.
+bool speaksForCheckBox(const MessageRequest& request, int answer) {
+    return isAnswer(answer) && (!request.checkBoxAnswer || answer == request.checkBoxAnswer);
+}
+
 } // namespace
 
 void MessageBoxObject::setResponder(Responder responder) {
@@ -58,9 +65,8 @@ int MessageBoxObject::ShowMessage(const QString& prompt, long buttons, const QSt
 
     owner = outcome.owner;
     m_waitCompleted = outcome.waitCompleted;
-    if (request.checkBox && outcome.checkBoxTicked && isAnswer(outcome.answer))
-        rememberAnswer(rememberKey,
-                       request.checkBoxAnswer ? request.checkBoxAnswer : outcome.answer);
+    if (request.checkBox && outcome.checkBoxTicked && speaksForCheckBox(request, outcome.answer))
+        rememberAnswer(rememberKey, outcome.answer);
     return outcome.answer;
 }
 

@@ -106,9 +106,10 @@ public:
     // shown over. Returns 0 when the message could not be shown because no responder is
     // installed; the caller then falls back to a plain message box.
     // Once the check box is ticked on a message with a remember key, that key answers with
-    // the check box's answer, or without one with the answer chosen; remembered answers live
-    // under <RegistryRoot>\MessageAnswers, one value a key. Without a registry root nothing
-    // is remembered.
+    // the answer chosen from then on. A check box tied to an answer speaks for that answer
+    // alone: ticked with another one, nothing is remembered and the next message asks again.
+    // Remembered answers live under <RegistryRoot>\MessageAnswers, one value a key. Without a
+    // registry root nothing is remembered.
     int ShowMessage(const QString& prompt, long buttons, const QString& title,
                     const QString& helpFile, long helpContext, const QString& rememberKey,
                     QWidget*& owner);

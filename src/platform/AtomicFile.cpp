@@ -108,6 +108,26 @@ int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_
     return syncFolder(folder);
 }
 
+int appendToFile(const QString& path, const QByteArray& contents, mode_t newFileMode) {
+    const int fd = openFile(path, O_WRONLY | O_APPEND | O_CREAT, newFileMode);
+    if (fd < 0)
+        return errno;
+    struct stat before = {};
+    if (::fstat(fd, &before) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    int error = writeAll(fd, contents);
+    // Should the cut fail as well, nothing better can be done: the write's error says why.
+    if (error) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, before.st_size);
+    }
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
 int removeFileDurably(const QString& path) {
     if (::unlink(nativePath(path).constData()) != 0)
         return errno;

@@ -9,6 +9,11 @@
 // success or the errno of the first step that failed, so the caller can tell a full disk from
 // a denied access.
 
+// The mode of the files that hold a record of the user's working hours (new data files, the
+// debug log, the error log): read and written by their owner alone, however permissive the
+// umask.
+inline constexpr mode_t PrivateFileMode = 0600;
+
 // The whole content of a file; ENOENT when there is none.
 int readWholeFile(const QString& path, QByteArray& contents);
 
@@ -16,6 +21,11 @@ int readWholeFile(const QString& path, QByteArray& contents);
 // renames it over path, then flushes the folder. On any failure path keeps its old bytes.
 // A new file gets newFileMode; a replaced one keeps its own mode.
 int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode);
+
+// Appends contents to path. A new file gets newFileMode (or less, as the umask asks); an
+// existing one keeps its own mode. A write that fails part-way is cut off again, so that no
+// half entry runs into the next one.
+int appendToFile(const QString& path, const QByteArray& contents, mode_t newFileMode);
 
 // Removes a file and flushes its folder.
 int removeFileDurably(const QString& path);

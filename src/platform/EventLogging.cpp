@@ -1,5 +1,6 @@
 #include "EventLogging.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
 
 #include <QFile>
@@ -62,18 +63,14 @@ bool sendToSystemLog(const QByteArray& line) {
     return sent == line.size();
 }
 
-bool appendToFile(const QString& text, long eventType) {
+bool appendToLogFile(const QString& text, long eventType) {
     if (logFile.isEmpty())
-        return false;
-    QFile file(logFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
     const QString line = QStringLiteral("%1 type %2: %3\n")
                              .arg(currentClock().Now().toString(Qt::ISODate))
                              .arg(eventType)
                              .arg(text);
-    const QByteArray bytes = line.toUtf8();
-    return file.write(bytes) == bytes.size() && file.flush();
+    return appendToFile(logFile, line.toUtf8(), PrivateFileMode) == 0;
 }
 
 } // namespace
@@ -86,7 +83,7 @@ bool LogEvent(const QString& text, long eventType) {
     // A machine without a listening system log falls back to the file, as does a failed send.
     if (QFileInfo::exists(systemLogSocket) && sendToSystemLog(syslogLine(text, eventType)))
         return true;
-    return appendToFile(text, eventType);
+    return appendToLogFile(text, eventType);
 }
 
 void setSystemLogSocket(const QString& path) {

@@ -10,7 +10,8 @@ inline constexpr long vbLogEventTypeError = 1;
 inline constexpr long vbLogEventTypeWarning = 2;
 inline constexpr long vbLogEventTypeInformation = 4;
 
-// The file for machines without a system log; one event a line is appended to it.
+// The file for machines without a system log; one event a line is appended to it. A new file
+// is readable by its owner alone: the events name the user and their hours.
 void StartLogging(const QString& fileTarget);
 // False when the event reached neither the system log nor the file.
 bool LogEvent(const QString& text, long eventType);

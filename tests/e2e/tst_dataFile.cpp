@@ -1,3 +1,4 @@
+#include "DataSupport.h"
 #include "E2eSupport.h"
 #include "FakeTime.h"
 
@@ -74,6 +75,8 @@ void tst_dataFile::firstStartMakesTheDataFile() {
     QVERIFY2(!tickwell.nextRefresh(15000).isEmpty(), qPrintable(tickwell.otherLines().join(u'\n')));
     QVERIFY(
         hiveText(home).contains(QStringLiteral("\"DatabasePath\"=\"%1\"").arg(home.dataFile())));
+    // The hours of the user are theirs alone to read, whatever the umask.
+    QCOMPARE(fileMode(home.dataFile()), 0600);
     QVERIFY(hiveText(home).contains(QStringLiteral("\"FirstTime\"=\"0\"")));
     // Any reader of SQLite files finds the five tables, and the rows of this hour.
     QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
@@ -158,6 +161,7 @@ void tst_dataFile::textFilePosingAsDataFileIsReportedOnce() {
     const QString logged = QString::fromUtf8(log.readAll());
     QCOMPARE(logged.count(QStringLiteral("OpenCN")), 1);
     QVERIFY2(logged.contains(QStringLiteral("not a database")), qPrintable(logged));
+    QCOMPARE(fileMode(log.fileName()), 0600);
     QFile kept(home.dataFile());
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("my notes, not a database\n"));

@@ -31,6 +31,7 @@ private slots:
     void exitFlow_data();
     void exitFlow();
     void exitQuestionAsksAsDesigned();
+    void tickedAnswerClosesWithoutAsking_data();
     void tickedAnswerClosesWithoutAsking();
     void sessionEndClosesWithoutAsking();
 
@@ -131,23 +132,35 @@ void tst_frmMainExit::exitQuestionAsksAsDesigned() {
     QCOMPARE(question.checkBoxAnswer, int(lmMsgErr::AnswerYes));
 }
 
+void tst_frmMainExit::tickedAnswerClosesWithoutAsking_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("remembered"); // empty: nothing is kept, the next Exit asks
+    QTest::addRow("Close Tickwell") << int(lmMsgErr::AnswerYes) << QStringLiteral("6");
+    QTest::addRow("Leave Tickwell running") << int(lmMsgErr::AnswerNo) << QString();
+}
+
+// "Always close without asking" speaks for closing only: ticked and then left running, the
+// program must not stop recording at the next Exit without asking.
 void tst_frmMainExit::tickedAnswerClosesWithoutAsking() {
+    QFETCH(int, answer);
+    QFETCH(QString, remembered);
     MainWindowFixture& f = *m_fixture;
-    f.answer = [](const lmMsgErr::MessageRequest&, lmMsgErr::MessageOutcome& outcome) {
-        outcome.answer = lmMsgErr::AnswerYes;
+    f.answer = [answer](const lmMsgErr::MessageRequest&, lmMsgErr::MessageOutcome& outcome) {
+        outcome.answer = answer;
         outcome.checkBoxTicked = true;
     };
     f.loadShown();
     f.action(QStringLiteral("mnuExit"))->trigger();
-    QCOMPARE(f.ends, 1);
-    QCOMPARE(rememberedShutDownAnswer(), QStringLiteral("6"));
+    const bool closed = answer == lmMsgErr::AnswerYes;
+    QCOMPARE(f.ends, closed ? 1 : 0);
+    QCOMPARE(rememberedShutDownAnswer(), remembered);
 
-    // The next run closes without the question.
+    // The next run closes without the question only when closing was remembered.
     f.restart();
     f.loadShown();
     f.action(QStringLiteral("mnuExit"))->trigger();
-    QCOMPARE(f.messages.size(), 0);
-    QCOMPARE(f.ends, 1);
+    QCOMPARE(f.messages.size(), closed ? 0 : 1);
+    QCOMPARE(f.ends, closed ? 1 : 0);
 }
 
 void tst_frmMainExit::sessionEndClosesWithoutAsking() {

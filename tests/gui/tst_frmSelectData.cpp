@@ -34,6 +34,33 @@ const QString OrdinaryDetails = QStringLiteral(
     "the 'Browse' button to locate the file.\r\n\r\nThis will permanently change the default "
     "Tickwell data file.");
 
+// The folder the program was started from, for the life of the object.
+class StartedIn {
+public:
+    explicit StartedIn(const QString& folder) : m_before(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~StartedIn() { QDir::setCurrent(m_before); }
+    StartedIn(const StartedIn&) = delete;
+    StartedIn& operator=(const StartedIn&) = delete;
+
+private:
+    QString m_before;
+};
+
+// One row for each button that applies the path.
+void okAndApplyRows() {
+    QTest::addColumn<QString>("pressed");
+    QTest::addRow("OK") << "cmdOK";
+    QTest::addRow("Apply") << "cmdApply";
+}
+
+QString notAFullPath(const QString& typed) {
+    return QStringLiteral("The path ") + typed +
+           QStringLiteral(" is not a full path. Please type the full path to the file, starting "
+                          "with / or with ~ for your home folder.");
+}
+
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -59,12 +86,20 @@ private slots:
     void newAsksBeforeOverwriting_data();
     void newAsksBeforeOverwriting();
     void newWithABareName();
+    void newRefusesARelativePath_data();
+    void newRefusesARelativePath();
+    void newInTheHomeFolder();
+    void newWithoutDocumentsFolder();
     void newWithoutTemplate();
     void newOnAFullDisk();
     void okOnATextFile();
     void applyStoresAndStaysOpen();
     void okStoresAndCloses();
-    void relativePathIsStoredWhole();
+    void okAndApplyInTheHomeFolder_data();
+    void okAndApplyInTheHomeFolder();
+    void relativePathIsRefused();
+    void pathThatCannotBeStored_data();
+    void pathThatCannotBeStored();
     void cancelAndCloseBox();
     void tabOrder();
 
@@ -196,11 +231,14 @@ void tst_frmSelectData::newCopiesTheTemplate_data() {
 void tst_frmSelectData::newCopiesTheTemplate() {
     QFETCH(QString, typed);
     QFETCH(QString, made);
+    // Nothing taken away by the umask: the file holds the user's hours and is theirs alone.
+    const Umask permissive(0);
     openDialog();
     typePath(m_dir->path() + u'/' + typed);
     click(QStringLiteral("cmdNew"));
     const QString path = m_dir->path() + u'/' + made;
     QCOMPARE(bytesOf(path), bytesOf(templatePath()));
+    QCOMPARE(fileMode(path), 0600);
     QCOMPARE(pathBox()->Path(), path);
     QVERIFY(button(QStringLiteral("cmdOK"))->isEnabled());
     QVERIFY(button(QStringLiteral("cmdApply"))->isEnabled());
@@ -260,18 +298,73 @@ void tst_frmSelectData::newAsksBeforeOverwriting() {
     QCOMPARE(bytesOf(path), replaced ? bytesOf(templatePath()) : QByteArray("years of data"));
 }
 
+// A bare name would land in whatever folder the program was started from.
 void tst_frmSelectData::newWithABareName() {
     openDialog();
     typePath(QStringLiteral("mine"));
     click(QStringLiteral("cmdNew"));
-    QCOMPARE(
-        m_messages->prompts(),
-        (QStringList{QStringLiteral("The folder  does not exist. Would you like to create it?"),
-                     QStringLiteral("I was not able to make the folder. Please make sure you "
-                                    "have the enough system privileges to create a folder.")}));
-    QCOMPARE(m_messages->messages.last().buttons, 0L);
+    QCOMPARE(m_messages->prompts(), QStringList{notAFullPath(QStringLiteral("mine"))});
+    QCOMPARE(m_messages->messages.last().buttons, 48L);
     QCOMPARE(m_reports->reports.size(), 0);
     QVERIFY(!QFile::exists(QStringLiteral("mine.twd")));
+    QCOMPARE(pathBox()->Path(), QStringLiteral("mine"));
+}
+
+void tst_frmSelectData::newRefusesARelativePath_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addRow("in a folder") << "timedata/work.twd";
+    QTest::addRow("another user's home") << "~bob/work.twd";
+    QTest::addRow("from the current folder") << "./work.twd";
+    QTest::addRow("nothing typed") << "";
+}
+
+void tst_frmSelectData::newRefusesARelativePath() {
+    QFETCH(QString, typed);
+    const StartedIn startedIn(m_dir->path());
+    openDialog();
+    typePath(typed);
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(m_messages->prompts(), QStringList{notAFullPath(typed)});
+    QCOMPARE(m_reports->reports.size(), 0);
+    // Nothing was made where the program happened to start.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("program")});
+    QVERIFY(!button(QStringLiteral("cmdOK"))->isEnabled());
+}
+
+// "~" is the home folder, never a folder of that name where the program was started.
+void tst_frmSelectData::newInTheHomeFolder() {
+    const TempHome home(false);
+    const StartedIn startedIn(m_dir->path());
+    openDialog();
+    typePath(QStringLiteral("~/timedata/work"));
+    m_messages->answers = {lmMsgErr::AnswerOK};
+    click(QStringLiteral("cmdNew"));
+    const QString made = home.path() + QStringLiteral("/timedata/work.twd");
+    QCOMPARE(m_messages->prompts(),
+             QStringList{QStringLiteral("The folder ") + home.path() +
+                         QStringLiteral("/timedata does not exist. Would you like to create it?")});
+    QCOMPARE(bytesOf(made), bytesOf(templatePath()));
+    QCOMPARE(pathBox()->Path(), made);
+    QVERIFY(!QFileInfo::exists(m_dir->path() + QStringLiteral("/~")));
+    click(QStringLiteral("cmdOK"));
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), made);
+}
+
+// A new account without a documents folder gets the usual place all the same, and New makes
+// the folders on the way.
+void tst_frmSelectData::newWithoutDocumentsFolder() {
+    const TempHome home(false);
+    openDialog();
+    const QString path = home.documents() + QStringLiteral("/Tickwell/data.twd");
+    QCOMPARE(pathBox()->Path(), path);
+    m_messages->answers = {lmMsgErr::AnswerOK};
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(m_messages->prompts(),
+             QStringList{QStringLiteral("The folder ") + home.documents() +
+                         QStringLiteral("/Tickwell does not exist. Would you like to create it?")});
+    QCOMPARE(bytesOf(path), bytesOf(templatePath()));
+    QVERIFY(button(QStringLiteral("cmdOK"))->isEnabled());
 }
 
 void tst_frmSelectData::newWithoutTemplate() {
@@ -354,16 +447,69 @@ void tst_frmSelectData::okStoresAndCloses() {
     QVERIFY(!DataSelectCancelled);
 }
 
-void tst_frmSelectData::relativePathIsStoredWhole() {
+void tst_frmSelectData::okAndApplyInTheHomeFolder_data() {
+    okAndApplyRows();
+}
+
+void tst_frmSelectData::okAndApplyInTheHomeFolder() {
+    QFETCH(QString, pressed);
+    const TempHome home(false);
+    const QString path = home.path() + QStringLiteral("/timedata/work.twd");
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(copyTemplate(path));
+    openDialog();
+    typePath(QStringLiteral("~/timedata/work.twd"));
+    QVERIFY(button(QStringLiteral("cmdOK"))->isEnabled());
+    QVERIFY(button(QStringLiteral("cmdApply"))->isEnabled());
+    click(pressed);
+    QCOMPARE(m_messages->prompts(), QStringList());
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), path);
+    QCOMPARE(GetDataPath(DataFileName), path);
+}
+
+// A file found only from the folder the program was started in is no choice at all: the next
+// start, from another folder, would not find it.
+void tst_frmSelectData::relativePathIsRefused() {
     QVERIFY(copyTemplate(m_dir->path() + QStringLiteral("/here.twd")));
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    const StartedIn startedIn(m_dir->path());
     openDialog();
     typePath(QStringLiteral("here.twd"));
+    QVERIFY(!button(QStringLiteral("cmdOK"))->isEnabled());
+    QVERIFY(!button(QStringLiteral("cmdApply"))->isEnabled());
     click(QStringLiteral("cmdApply"));
-    QDir::setCurrent(before);
-    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")),
-             QDir(m_dir->path()).canonicalPath() + QStringLiteral("/here.twd"));
+    click(QStringLiteral("cmdOK"));
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), QString());
+}
+
+void tst_frmSelectData::pathThatCannotBeStored_data() {
+    okAndApplyRows();
+}
+
+// The file is fine but its location cannot be kept: going on would leave the old file in use
+// now and the new one forgotten at the next start.
+void tst_frmSelectData::pathThatCannotBeStored() {
+    QFETCH(QString, pressed);
+    const QString path = m_dir->path() + QStringLiteral("/chosen.twd");
+    QVERIFY(copyTemplate(path));
+    const QString before = GetDataPath(DataFileName);
+    openDialog();
+    typePath(path);
+    {
+        const BlockedRegistry unwritable;
+        click(pressed);
+    }
+    QCOMPARE(m_reports->routines(), QStringList{QStringLiteral("SaveDataPath")});
+    QCOMPARE(m_messages->prompts(),
+             QStringList{QStringLiteral("I was not able to store ") + path +
+                         QStringLiteral(" as the location of your data file, so it is not in "
+                                        "use. Please make sure you have the rights to change "
+                                        "your Tickwell settings, then try again.")});
+    QCOMPARE(m_messages->messages.first().buttons, 48L);
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(button(QStringLiteral("cmdApply"))->isEnabled());
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), QString());
+    QCOMPARE(GetDataPath(DataFileName), before);
 }
 
 void tst_frmSelectData::cancelAndCloseBox() {

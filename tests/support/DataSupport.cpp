@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TempDataFile::TempDataFile() {
@@ -43,6 +44,17 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+int fileMode(const QString& path) {
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+Umask::Umask(mode_t mask) : m_before(::umask(mask)) {}
+
+Umask::~Umask() {
+    ::umask(m_before);
 }
 
 QString sqliteShell(const QString& path, const QString& sql) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 // A copy of the empty template in a folder of its own, made the data file for the life of the
 // object (the registry must already point at a temporary folder), and looked up at once as
 // start-up does, so that it stays the data file whatever registry the test uses later.
@@ -26,6 +28,23 @@ QString templatePath();
 bool copyTemplate(const QString& path);
 // Writes bytes to a new file at path.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The permission bits of the file at path, such as 0600 for one that only its owner may read
+// and write; -1 when there is none.
+int fileMode(const QString& path);
+
+// A umask of the test's choosing for the life of the object. With 0 nothing is taken away, so
+// a file shows the mode the program asked for itself.
+class Umask {
+public:
+    explicit Umask(mode_t mask);
+    ~Umask();
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_before;
+};
 
 // Runs statements through the sqlite3 shell, as any other reader of the data file would, and
 // returns what it printed (values separated by "|", one row a line). A failure prints its

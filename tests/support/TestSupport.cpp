@@ -2,6 +2,8 @@
 
 #include "platform/Registry.h"
 
+#include <QFile>
+
 FakeClock::FakeClock() {
     setCurrentClock(this);
 }
@@ -46,4 +48,16 @@ TempRegistry::~TempRegistry() {
 
 QString TempRegistry::userHive() const {
     return RegHiveFilePath(HKEY_CURRENT_USER);
+}
+
+BlockedRegistry::BlockedRegistry() : m_before(qgetenv("TICKWELL_REGISTRY_DIR")) {
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(blocker));
+    qputenv("TICKWELL_REGISTRY_DIR", QFile::encodeName(blocker + QStringLiteral("/registry")));
+}
+
+BlockedRegistry::~BlockedRegistry() {
+    qputenv("TICKWELL_REGISTRY_DIR", m_before);
 }

@@ -47,6 +47,21 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Points the registry, for the life of the object, at a folder below a regular file: every
+// write fails, the superuser's too, and reads find nothing. The registry in force before comes
+// back afterwards.
+class BlockedRegistry {
+public:
+    BlockedRegistry();
+    ~BlockedRegistry();
+    BlockedRegistry(const BlockedRegistry&) = delete;
+    BlockedRegistry& operator=(const BlockedRegistry&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+};
+
 // A main window that shows nothing: for tests and benchmarks that need only the counting.
 class SilentView : public RefreshView {
 public:

@@ -16,6 +16,14 @@ double libraryOuter() {
     return passOn(QStringLiteral("Outer&"), [] { return libraryInner(); });
 }
 
+// Raises an error with its own source, passed up through the routines, outermost first.
+void raiseThrough(QStringList routines, const QString& source) {
+    if (routines.isEmpty())
+        raiseError(5, QStringLiteral("Invalid procedure call"), source);
+    const QString outer = routines.takeFirst();
+    passOn(outer, [&] { raiseThrough(routines, source); });
+}
+
 } // namespace
 
 class tst_appError : public QObject {
@@ -29,6 +37,8 @@ private slots:
     void reportedAnswers_data();
     void reportedAnswers();
     void withoutReporterTheRoutineIsLeft();
+    void reportNamesEachRoutine_data();
+    void reportNamesEachRoutine();
 
 private:
     std::unique_ptr<lmMsgErr::ErrorReporter> m_reporter;
@@ -129,6 +139,53 @@ void tst_appError::withoutReporterTheRoutineIsLeft() {
     QVERIFY(!done);
     QVERIFY(!after);
     QVERIFY(m_reports.isEmpty());
+}
+
+void tst_appError::reportNamesEachRoutine_data() {
+    QTest::addColumn<QString>("reporting");
+    QTest::addColumn<QStringList>("passing"); // outermost first
+    QTest::addColumn<QString>("source");      // given where the error is raised
+    QTest::addColumn<QString>("routine");     // as the reporter receives it
+    QTest::addColumn<QString>("shown");       // as the log shows it
+    QTest::addRow("every text ends in &")
+        << "Routine&" << QStringList{"Outer&", "Inner&"} << "origin"
+        << "Routine&Outer&Inner&origin"
+        << "Routine > Outer > Inner > origin";
+    QTest::addRow("a reporting routine without &")
+        << "GetDataPath" << QStringList{"GetRegSettingHiveFallback&", "GetRegSetting&"} << ""
+        << "GetDataPath&GetRegSettingHiveFallback&GetRegSetting&"
+        << "GetDataPath > GetRegSettingHiveFallback > GetRegSetting";
+    QTest::addRow("a passing routine without &")
+        << "Routine&" << QStringList{"CheckNT", "Inner&"} << ""
+        << "Routine&CheckNT&Inner&"
+        << "Routine > CheckNT > Inner";
+    QTest::addRow("innermost without &, with a source")
+        << "ApplyChanges" << QStringList{"CheckNT"} << "origin"
+        << "ApplyChanges&CheckNT&origin"
+        << "ApplyChanges > CheckNT > origin";
+    QTest::addRow("nothing passed up keeps the text as it is")
+        << "GetDataPath" << QStringList{} << ""
+        << "GetDataPath"
+        << "GetDataPath";
+    QTest::addRow("a declaration")
+        << "Public Sub UpdateStopwatch(ThisActive As Double, TickDiff As Double)&"
+        << QStringList{"SetRegSetting&"} << ""
+        << "Public Sub UpdateStopwatch(ThisActive As Double, TickDiff As Double)&SetRegSetting&"
+        << "Public Sub UpdateStopwatch(ThisActive As Double, TickDiff As Double) > SetRegSetting";
+}
+
+// A routine text without its closing "&" must not run into the next name of the chain.
+void tst_appError::reportNamesEachRoutine() {
+    QFETCH(QString, reporting);
+    QFETCH(QStringList, passing);
+    QFETCH(QString, source);
+    QFETCH(QString, routine);
+    QFETCH(QString, shown);
+    reported(reporting, QString(),
+             [&](Step& step) { step([&] { raiseThrough(passing, source); }); });
+    QCOMPARE(m_reports.size(), 1);
+    QCOMPARE(m_reports.first().routine, routine);
+    QCOMPARE(lmMsgErr::routineChainText(m_reports.first().routine), shown);
 }
 
 QTEST_GUILESS_MAIN(tst_appError)

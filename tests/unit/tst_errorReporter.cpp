@@ -1,3 +1,5 @@
+#include "DataSupport.h"
+
 #include "msglib/ErrorReporter.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@ private slots:
     void unaskedReportsAreCancelled();
     void everyReportIsAppendedToTheLog();
     void unwritableLogStopsNothing();
+    void newLogIsTheUsersAlone();
     void logFilePathFollowsXdg_data();
     void logFilePathFollowsXdg();
     void routineChainSplitsTheRoutineText_data();
@@ -158,7 +161,7 @@ void tst_errorReporter::everyReportIsAppendedToTheLog() {
     QVERIFY(first > 0);
     QVERIFY(second > first);
     QVERIFY(log.indexOf(QStringLiteral(
-                "Routine: RefreshCounters&Public Function GetDoubleTickCount()&\n")) > first);
+                "Routine: RefreshCounters > Public Function GetDoubleTickCount()\n")) > first);
     QVERIFY(log.indexOf(QStringLiteral("Answer: 4 (Retry)\n")) > first);
     QVERIFY(log.indexOf(QStringLiteral("Activity: processing key stroke\n")) > second);
     QVERIFY(log.indexOf(QStringLiteral("Answer: 3 (Quit)\n")) > second);
@@ -181,6 +184,18 @@ void tst_errorReporter::unwritableLogStopsNothing() {
     QCOMPARE(aborts.count(), 1);
     QVERIFY(reporter.AbortRequested());
     QVERIFY(!QFile::exists(ErrorReporter::logFilePath()));
+}
+
+// The reports name the user and what they were doing; a permissive umask must not open them
+// to others.
+void tst_errorReporter::newLogIsTheUsersAlone() {
+    const Umask permissive(0);
+    ErrorReporter reporter;
+    answerWith(ReportCancel);
+    reporter.ReportError(true, QStringLiteral("Overflow"), 6, QStringLiteral("RecalcTimes&"), 0,
+                         QString());
+    QCOMPARE(fileMode(ErrorReporter::logFilePath()), 0600);
+    QVERIFY(readLog().contains(QStringLiteral("Error 6: Overflow\n")));
 }
 
 void tst_errorReporter::logFilePathFollowsXdg_data() {

@@ -1,3 +1,4 @@
+#include "DataSupport.h"
 #include "TestSupport.h"
 
 #include "platform/EventLogging.h"
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -53,6 +55,8 @@ private slots:
     void systemLogGetsTheEvent_data();
     void systemLogGetsTheEvent();
     void fileWhereThereIsNoSystemLog();
+    void fileIsTheUsersAlone_data();
+    void fileIsTheUsersAlone();
     void nowhereToWrite();
 
 private:
@@ -106,6 +110,28 @@ void tst_eventLogging::fileWhereThereIsNoSystemLog() {
     QVERIFY(LogEvent(QStringLiteral("second"), vbLogEventTypeError));
     QCOMPARE(fileText(m_file), QStringLiteral("2026-12-05T10:00:00 type 4: first\n"
                                               "2026-12-05T10:01:01 type 1: second\n"));
+}
+
+void tst_eventLogging::fileIsTheUsersAlone_data() {
+    QTest::addColumn<int>("before"); // the mode of the file before, -1 when there is none
+    QTest::addColumn<int>("after");
+    QTest::addRow("a new file") << -1 << 0600;
+    QTest::addRow("a file the user opened to the group") << 0640 << 0640;
+}
+
+// The events name the user and their hours; a permissive umask must not open them to others.
+void tst_eventLogging::fileIsTheUsersAlone() {
+    QFETCH(int, before);
+    QFETCH(int, after);
+    const Umask permissive(0);
+    if (before >= 0) {
+        QVERIFY(writeFile(m_file, "earlier\n"));
+        QVERIFY(::chmod(QFile::encodeName(m_file).constData(), mode_t(before)) == 0);
+    }
+    QVERIFY(
+        LogEvent(QStringLiteral("Surplus active for hour 10 was 1500"), vbLogEventTypeInformation));
+    QCOMPARE(fileMode(m_file), after);
+    QVERIFY(fileText(m_file).endsWith(QStringLiteral("Surplus active for hour 10 was 1500\n")));
 }
 
 void tst_eventLogging::nowhereToWrite() {

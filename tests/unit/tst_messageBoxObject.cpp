@@ -163,8 +163,13 @@ void tst_messageBoxObject::tickedAnswerIsRemembered_data() {
 
     QTest::addRow("ticked: the answer chosen")
         << Root << ShutDownKey << true << true << 0 << int(AnswerNo) << int(AnswerNo);
-    QTest::addRow("ticked: the check box's answer over the one chosen")
-        << Root << ShutDownKey << true << true << int(AnswerYes) << int(AnswerNo) << int(AnswerYes);
+    QTest::addRow("ticked: the check box's answer chosen")
+        << Root << ShutDownKey << true << true << int(AnswerYes) << int(AnswerYes)
+        << int(AnswerYes);
+    QTest::addRow("ticked: another answer than the check box's")
+        << Root << ShutDownKey << true << true << int(AnswerYes) << int(AnswerNo) << 0;
+    QTest::addRow("ticked: the question closed, the check box's answer is Yes")
+        << Root << ShutDownKey << true << true << int(AnswerYes) << int(AnswerCancel) << 0;
     QTest::addRow("not ticked") << Root << ShutDownKey << true << false << int(AnswerYes)
                                 << int(AnswerYes) << 0;
     QTest::addRow("no remember key")

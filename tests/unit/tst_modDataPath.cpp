@@ -37,6 +37,8 @@ private slots:
     void getDataPath_data();
     void getDataPath();
     void savedPathIsReadAfterReset();
+    void saveSaysWhetherItStored_data();
+    void saveSaysWhetherItStored();
     void connectionString_data();
     void connectionString();
     void checkData_data();
@@ -86,8 +88,9 @@ void tst_modDataPath::getDataPath_data() {
     QTest::addRow("no documents folder, file in the program folder")
         << ""
         << "" << false << false << true << "<program>";
-    QTest::addRow("no documents folder, no file") << ""
-                                                  << "" << false << false << false << "";
+    QTest::addRow("no documents folder yet, no file")
+        << ""
+        << "" << false << false << false << "<documents>";
 }
 
 void tst_modDataPath::getDataPath() {
@@ -118,6 +121,7 @@ void tst_modDataPath::getDataPath() {
     // A default is never stored, and no folder is made for it.
     QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), userValue);
     QCOMPARE(QFileInfo::exists(home.documents() + QStringLiteral("/Tickwell")), documentsFile);
+    QCOMPARE(QFileInfo::exists(home.documents()), documents || documentsFile);
 }
 
 void tst_modDataPath::savedPathIsReadAfterReset() {
@@ -130,6 +134,31 @@ void tst_modDataPath::savedPathIsReadAfterReset() {
     QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath"), QString(), QString(), true,
                            HKEY_CURRENT_USER),
              QStringLiteral("/srv/o'brien's data.twd"));
+}
+
+void tst_modDataPath::saveSaysWhetherItStored_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("stored");
+    QTest::addRow("cancel") << QStringList{"2"} << false;
+    QTest::addRow("ignore") << QStringList{"5"} << false;
+    QTest::addRow("retry once the settings can be written") << QStringList{"4"} << true;
+}
+
+// A location that was not stored must not pass for one that was: the caller would go on with
+// the old data file now and without the new one at the next start.
+void tst_modDataPath::saveSaysWhetherItStored() {
+    QFETCH(QStringList, answers);
+    QFETCH(bool, stored);
+    const QString path = QStringLiteral("/srv/chosen.twd");
+    auto unwritable = std::make_unique<BlockedRegistry>();
+    ReportRecorder recorder;
+    recorder.answers = answers;
+    recorder.whenReported = [&] { unwritable.reset(); };
+
+    QCOMPARE(SaveDataPath(path), stored);
+    QCOMPARE(recorder.routines(), QStringList{QStringLiteral("SaveDataPath")});
+    QCOMPARE(recorder.reports.first().activity, QStringLiteral("Storing the data file location"));
+    QCOMPARE(GetRegSetting(QStringLiteral("DatabasePath")), stored ? path : QString());
 }
 
 void tst_modDataPath::connectionString_data() {

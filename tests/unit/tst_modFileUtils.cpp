@@ -32,6 +32,8 @@ private slots:
     void trimNull();
     void getFilePath_data();
     void getFilePath();
+    void fullPath_data();
+    void fullPath();
     void extractFolder_data();
     void extractFolder();
     void doesFileExist_data();
@@ -95,6 +97,45 @@ void tst_modFileUtils::getFilePath() {
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(GetFilePath(path), expected);
+}
+
+void tst_modFileUtils::fullPath_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // <home> stands for the home folder; "" is refused
+    QTest::addRow("from the root") << "/srv/time/work.twd"
+                                   << "/srv/time/work.twd";
+    QTest::addRow("the root itself") << "/"
+                                     << "/";
+    QTest::addRow("in the home folder") << "~/timedata/work.twd"
+                                        << "<home>/timedata/work.twd";
+    QTest::addRow("the home folder itself") << "~"
+                                            << "<home>";
+    QTest::addRow("the home folder with its slash") << "~/"
+                                                    << "<home>/";
+    QTest::addRow("a ~ further on stays") << "/srv/~/work.twd"
+                                          << "/srv/~/work.twd";
+    QTest::addRow("relative") << "timedata/work.twd"
+                              << "";
+    QTest::addRow("bare file name") << "work.twd"
+                                    << "";
+    QTest::addRow("from the current folder") << "./work.twd"
+                                             << "";
+    QTest::addRow("from the folder above") << "../work.twd"
+                                           << "";
+    QTest::addRow("another user's home") << "~bob/work.twd"
+                                         << "";
+    QTest::addRow("a file named ~ something") << "~work.twd"
+                                              << "";
+    QTest::addRow("empty") << ""
+                           << "";
+}
+
+void tst_modFileUtils::fullPath() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    const TempHome home(false);
+    expected.replace(QStringLiteral("<home>"), home.path());
+    QCOMPARE(FullPath(typed), expected);
 }
 
 void tst_modFileUtils::extractFolder_data() {
@@ -232,16 +273,17 @@ void tst_modFileUtils::dialogNameFilters() {
 void tst_modFileUtils::documentsFolder_data() {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<bool>("createIt");
-    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("made");
     QTest::addRow("present") << true << false << true;
-    QTest::addRow("missing") << false << false << false;
+    QTest::addRow("missing: where it would be, not made") << false << false << false;
     QTest::addRow("missing, created") << false << true << true;
 }
 
+// A new account may have no documents folder yet; its place is known all the same.
 void tst_modFileUtils::documentsFolder() {
     QFETCH(bool, exists);
     QFETCH(bool, createIt);
-    QFETCH(bool, found);
+    QFETCH(bool, made);
     QTemporaryDir home;
     const QByteArray homeBefore = qgetenv("HOME");
     const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
@@ -253,8 +295,8 @@ void tst_modFileUtils::documentsFolder() {
     const QString answer = GetSpecialFolder(CSIDL_PERSONAL, createIt);
     qputenv("HOME", homeBefore);
     qputenv("XDG_CONFIG_HOME", configBefore);
-    QCOMPARE(answer, found ? documents : QString());
-    QCOMPARE(FolderExists(documents), found);
+    QCOMPARE(answer, documents);
+    QCOMPARE(FolderExists(documents), made);
     QCOMPARE(GetSpecialFolder(CSIDL_PERSONAL + 1, true), QString());
 }
 
