@@ -92,9 +92,13 @@ QString ErrorReporter::ReportError(bool showDialog, const QString& description, 
                                    const QString& activity) {
     const ErrorReport report{m_applicationName, m_supportAddress, m_userName, description, number,
                              routine,           activity};
+    // Logged before it is shown: a report still on screen when the program is killed is kept.
+    appendToLog(timestampNow() + QLatin1Char('\n') + formatReport(report));
     const Responder& responder = installedResponder();
     const QString answer = showDialog && responder ? responder(report) : reportToTerminal(report);
-    appendToLog(report, answer);
+    appendToLog(QStringLiteral("Answer to error %1: %2 (%3)\n\n")
+                    .arg(number)
+                    .arg(answer, answerName(answer)));
     if (answer == ReportQuit) {
         m_abortRequested = true;
         emit Abort();
@@ -110,9 +114,7 @@ QString ErrorReporter::logFilePath() {
     return stateHome + QStringLiteral("/tickwell/errors.log");
 }
 
-void ErrorReporter::appendToLog(const ErrorReport& report, const QString& answer) const {
-    const QString entry = timestampNow() + QLatin1Char('\n') + formatReport(report) +
-                          QStringLiteral("Answer: %1 (%2)\n\n").arg(answer, answerName(answer));
+void ErrorReporter::appendToLog(const QString& entry) const {
     const QString problem = appendText(logFilePath(), entry);
     // Once is enough: a log that fails tends to fail for every report after it.
     static bool problemNoted = false;

@@ -71,7 +71,7 @@ signals:
     void Abort();
 
 private:
-    void appendToLog(const ErrorReport& report, const QString& answer) const;
+    void appendToLog(const QString& entry) const;
 
     QString m_applicationName;
     QString m_supportAddress;

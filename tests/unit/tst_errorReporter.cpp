@@ -26,6 +26,7 @@ private slots:
     void everyReportIsAppendedToTheLog();
     void unwritableLogStopsNothing();
     void newLogIsTheUsersAlone();
+    void reportIsLoggedWhileItIsShown();
     void logFilePathFollowsXdg_data();
     void logFilePathFollowsXdg();
     void routineChainSplitsTheRoutineText_data();
@@ -162,9 +163,9 @@ void tst_errorReporter::everyReportIsAppendedToTheLog() {
     QVERIFY(second > first);
     QVERIFY(log.indexOf(QStringLiteral(
                 "Routine: RefreshCounters > Public Function GetDoubleTickCount()\n")) > first);
-    QVERIFY(log.indexOf(QStringLiteral("Answer: 4 (Retry)\n")) > first);
+    QVERIFY(log.indexOf(QStringLiteral("Answer to error 11: 4 (Retry)\n")) > first);
     QVERIFY(log.indexOf(QStringLiteral("Activity: processing key stroke\n")) > second);
-    QVERIFY(log.indexOf(QStringLiteral("Answer: 3 (Quit)\n")) > second);
+    QVERIFY(log.indexOf(QStringLiteral("Answer to error 12: 3 (Quit)\n")) > second);
 }
 
 void tst_errorReporter::unwritableLogStopsNothing() {
@@ -184,6 +185,22 @@ void tst_errorReporter::unwritableLogStopsNothing() {
     QCOMPARE(aborts.count(), 1);
     QVERIFY(reporter.AbortRequested());
     QVERIFY(!QFile::exists(ErrorReporter::logFilePath()));
+}
+
+// A report still on screen when the program is killed is in the log already.
+void tst_errorReporter::reportIsLoggedWhileItIsShown() {
+    ErrorReporter reporter;
+    QString logWhileShown;
+    ErrorReporter::setResponder([&](const ErrorReport&) {
+        logWhileShown = readLog();
+        return QString(ReportCancel);
+    });
+    reporter.ReportError(true, QStringLiteral("Disk full"), 61, QStringLiteral("SaveState&"), 0,
+                         QString());
+    QVERIFY2(logWhileShown.contains(QStringLiteral("Error 61: Disk full\n")),
+             qPrintable(logWhileShown));
+    QVERIFY(!logWhileShown.contains(QStringLiteral("Answer to error 61")));
+    QVERIFY(readLog().contains(QStringLiteral("Answer to error 61: 2 (Cancel)\n")));
 }
 
 // The reports name the user and what they were doing; a permissive umask must not open them
