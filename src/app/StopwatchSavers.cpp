@@ -1,5 +1,7 @@
 #include "StopwatchSavers.h"
 
+#include "AppGlobals.h"
+
 #include <algorithm>
 
 namespace {
@@ -27,4 +29,18 @@ const std::vector<StopwatchSaver*>& StopwatchSavers() {
 bool IsStopwatchSaverOpen(const StopwatchSaver* saver) {
     const auto& savers = openSavers();
     return std::find(savers.begin(), savers.end(), saver) != savers.end();
+}
+
+void ForEachOpenStopwatch(const std::function<void(StopwatchSaver&)>& call) {
+    const std::vector<StopwatchSaver*> savers = openSavers();
+    for (StopwatchSaver* saver : savers) {
+        if (IsStopwatchSaverOpen(saver))
+            call(*saver);
+    }
+}
+
+void ProcessStopwatches(double ThisActive, double TickDiff) {
+    if (OpenStopwatchCount > 0)
+        ForEachOpenStopwatch(
+            [&](StopwatchSaver& stopwatch) { stopwatch.UpdateStopwatch(ThisActive, TickDiff); });
 }

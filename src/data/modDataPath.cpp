@@ -1,5 +1,6 @@
 #include "modDataPath.h"
 
+#include "Statements.h"
 #include "app/AppError.h"
 #include "modFileUtils.h"
 #include "modSpecialFolders.h"
@@ -90,6 +91,20 @@ std::unique_ptr<Connection> OpenConnection() {
     std::unique_ptr<Connection> cn;
     OpenCN(cn, QString());
     return cn;
+}
+
+bool InDataFileTransaction(Step& step, const std::function<void(Connection&)>& body) {
+    std::unique_ptr<Connection> cn;
+    bool done = false;
+    step([&] { cn = OpenConnection(); });
+    if (IsOpen(cn)) {
+        step([&] {
+            InTransaction(*cn, [&] { body(*cn); });
+            done = true;
+        });
+    }
+    step([&] { CloseCN(cn); });
+    return done;
 }
 
 bool CheckData(const QString& path) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/AppError.h"
 #include "platform/Connection.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Which file holds the data, and the connections to it. No connection is held between
@@ -29,6 +31,11 @@ bool OpenCN(std::unique_ptr<Connection>& cn, const QString& path);
 bool CloseCN(std::unique_ptr<Connection>& cn);
 // A connection to the current data file; not open when OpenCN failed and said why.
 std::unique_ptr<Connection> OpenConnection();
+
+// In steps of the calling routine: opens a connection to the current data file, runs body on it
+// in one transaction and closes it again. True when body's statements took effect; when the file
+// could not be opened, OpenCN has said why, and body does not run.
+bool InDataFileTransaction(Step& step, const std::function<void(Connection&)>& body);
 
 // Whether the path (empty: the current data file) can serve as the data file. A missing file is
 // false without a word; one that exists but does not open is reported first.

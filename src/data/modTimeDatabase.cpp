@@ -1,11 +1,13 @@
 #include "modTimeDatabase.h"
 
+#include "HourRows.h"
 #include "Statements.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Counters.h"
 #include "app/Numbers.h"
 #include "app/Settings.h"
+#include "app/StopwatchSavers.h"
 #include "modDataPath.h"
 #include "platform/Clock.h"
 #include "platform/EventLogging.h"
@@ -15,55 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString ActivityTable = QStringLiteral("Activity");
-const QString RunningTimeTable = QStringLiteral("RunningTime");
-
-// A name not read yet is empty text, not the engine's NULL, which no key column takes.
-QString keyText(const QString& name) {
-    return name.isNull() ? QStringLiteral("") : name;
-}
-
-QVariantList rowKey(qint32 day) {
-    return {day, keyText(UserName), keyText(ComputerName)};
-}
-
-QString keyCondition() {
-    return QStringLiteral(" WHERE ActiveDay = ? AND UserName = ? AND ComputerName = ?");
-}
-
-void insertRow(Connection& cn, const QString& table, qint32 day) {
-    RunStatement(
-        cn,
-        QStringLiteral("INSERT INTO %1 (ActiveDay, UserName, ComputerName) VALUES (?, ?, ?)")
-            .arg(table),
-        rowKey(day));
-}
-
-// What the current hour's row of the table holds, in ms; the row is made when there is none.
-double storedHourTicks(Connection& cn, const QString& table) {
-    Recordset rs;
-    OpenRecordset(rs, cn, QStringLiteral("SELECT * FROM %1").arg(table) + keyCondition(),
-                  rowKey(CurrentDayNumber));
-    if (rs.IsEOF()) {
-        insertRow(cn, table, CurrentDayNumber);
-        return 0;
-    }
-    return RoundHalfEven(rs.Fields(HourColumn(CurrentHour)).toDouble() * 1000.0);
-}
-
-// A row that is missing (another data file chosen in the middle of an hour, or a failed
-// look-up at the hour's start) is made, so that the hour's seconds are not lost.
-void writeHour(Connection& cn, const QString& table, qint32 day, qint32 hour, double hourTicks) {
-    const QString update =
-        QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, HourColumn(hour)) + keyCondition();
-    const QVariantList values =
-        QVariantList{CalcHourTickString(hourTicks).toLongLong()} + rowKey(day);
-    if (RunStatement(cn, update, values) > 0)
-        return;
-    insertRow(cn, table, day);
-    RunStatement(cn, update, values);
-}
 
 // Newer counters of an hour replace the older ones kept for it.
 void keepUnwritten(const HourCounts& counts) {
@@ -81,34 +34,22 @@ void keepUnwritten(const HourCounts& counts) {
 bool writeUnwrittenHours() {
     std::vector<HourCounts> written;
     reported(QStringLiteral("UpdateDatabaseCounters"), QString(), [&](Step& step) {
-        std::unique_ptr<Connection> cn;
-        step([&] { cn = OpenConnection(); });
-        if (IsOpen(cn)) {
-            step([&] {
-                const std::vector<HourCounts> hours = UnwrittenHours;
-                InTransaction(*cn, [&] {
-                    for (const HourCounts& h : hours) {
-                        writeHour(*cn, ActivityTable, h.day, h.hour, h.active);
-                        writeHour(*cn, RunningTimeTable, h.day, h.hour, h.total);
-                    }
-                });
-                written = hours;
-            });
-        }
-        step([&] { CloseCN(cn); });
+        std::vector<HourCounts> hours;
+        const TimeTables tables = MainTimeTables();
+        const bool done = InDataFileTransaction(step, [&](Connection& cn) {
+            hours = UnwrittenHours;
+            for (const HourCounts& h : hours) {
+                WriteHourTicks(cn, tables.active, tables, h.day, h.hour, h.active);
+                WriteHourTicks(cn, tables.total, tables, h.day, h.hour, h.total);
+            }
+        });
+        if (done)
+            written = hours;
     });
     std::erase_if(UnwrittenHours, [&](const HourCounts& kept) {
         return std::find(written.begin(), written.end(), kept) != written.end();
     });
     return !written.empty();
-}
-
-void logSurplus(const QString& text, double surplus) {
-    if (surplus == 0 || !LogDebug)
-        return;
-    QString description = text + QString::number(CurrentHour) + QStringLiteral(" was ") +
-                          QString::number(surplus, 'g', 15);
-    LogDebugEvent(description, 1, vbLogEventTypeInformation);
 }
 
 // Releases the busy flag however the routine ends.
@@ -156,8 +97,6 @@ QString HourColumn(qint32 hour) {
 void ResetHourTotals(const QDateTime& t) {
     reported(QStringLiteral("ResetHourTotals"), QString(), [&](Step& step) {
         double elapsed = 0;
-        double storedActive = 0;
-        double storedTotal = 0;
         step([&] {
             CurrentHour = t.time().hour();
             CurrentDayNumber = GetDayNumber(t);
@@ -166,23 +105,18 @@ void ResetHourTotals(const QDateTime& t) {
             HourActiveTicks = 0;
             HourTotalTicks = 0;
         });
-        std::unique_ptr<Connection> cn;
-        step([&] { cn = OpenConnection(); });
-        if (IsOpen(cn)) {
-            step([&] {
-                InTransaction(*cn, [&] {
-                    storedActive = storedHourTicks(*cn, ActivityTable);
-                    storedTotal = storedHourTicks(*cn, RunningTimeTable);
-                });
-            });
-        }
-        step([&] { CloseCN(cn); });
+        const HourTicks stored =
+            ReadHourRows(step, MainTimeTables(), CurrentDayNumber, CurrentHour);
         step([&] {
-            HourActiveTicks = SetTicksTo(storedActive, elapsed, HourActiveSurplus);
-            HourTotalTicks = SetTicksTo(storedTotal, elapsed, HourTotalSurplus);
+            HourActiveTicks = SetTicksTo(stored.active, elapsed, HourActiveSurplus);
+            HourTotalTicks = SetTicksTo(stored.total, elapsed, HourTotalSurplus);
         });
-        step([&] { logSurplus(QStringLiteral("Surplus active for hour "), HourActiveSurplus); });
-        step([&] { logSurplus(QStringLiteral("Surplus total for hour  "), HourTotalSurplus); });
+        step([&] { LogSurplus(QStringLiteral("Surplus active for hour "), HourActiveSurplus); });
+        step([&] { LogSurplus(QStringLiteral("Surplus total for hour  "), HourTotalSurplus); });
+        step([&] {
+            ForEachOpenStopwatch(
+                [&](StopwatchSaver& stopwatch) { stopwatch.ResetStopwatchHourTotals(elapsed); });
+        });
     });
 }
 
@@ -231,6 +165,14 @@ void LogDebugEvent(QString& description, long eventId, long eventType) {
             });
         }
     });
+}
+
+void LogSurplus(const QString& text, double surplus) {
+    if (surplus == 0 || !LogDebug)
+        return;
+    QString description = text + QString::number(CurrentHour) + QStringLiteral(" was ") +
+                          QString::number(surplus, 'g', 15);
+    LogDebugEvent(description, 1, vbLogEventTypeInformation);
 }
 
 void StartEventLogging(const QString& target) {

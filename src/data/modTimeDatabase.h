@@ -35,6 +35,7 @@ QString HourColumn(qint32 hour);
 
 // Prepares the rows of the hour of t and loads what they already hold into the hour counters,
 // never beyond the time gone in the hour; what earlier hours had no room for is carried on.
+// Every open stopwatch then does the same with its own rows.
 void ResetHourTotals(const QDateTime& t);
 // Writes the current hour's counters into its rows, with any hour left unwritten before: all
 // or none.
@@ -42,5 +43,8 @@ void UpdateDatabaseCounters();
 // A diagnostic event, to the EventLog table and to the event log as the settings say. With the
 // table on, every apostrophe in description becomes a backquote, in the caller's text too.
 void LogDebugEvent(QString& description, long eventId, long eventType);
+// With debug logging on, the event of a surplus carried on in the current hour; text ends where
+// the hour's number follows.
+void LogSurplus(const QString& text, double surplus);
 // Sends debug events to the system log, or to the file at target where there is none.
 void StartEventLogging(const QString& target);

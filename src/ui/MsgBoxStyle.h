@@ -4,6 +4,7 @@
 // button Enter presses. Its answers are lmMsgErr's (AnswerOK ... AnswerNo).
 inline constexpr long vbOKOnly = 0;
 inline constexpr long vbOKCancel = 1;
+inline constexpr long vbYesNoCancel = 3;
 inline constexpr long vbYesNo = 4;
 inline constexpr long vbCritical = 16;
 inline constexpr long vbQuestion = 32;

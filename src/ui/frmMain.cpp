@@ -1,11 +1,15 @@
 #include "frmMain.h"
 
 #include "MainWindowText.h"
+#include "NameKeyFilter.h"
 #include "NotifyIcon.h"
+#include "TrayWindow.h"
+#include "WidgetNames.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Counters.h"
 #include "app/Settings.h"
+#include "app/StopwatchSavers.h"
 #include "settings/modRegistry.h"
 #include "timing/frmClockWarning.h"
 #include "ucCounterDisplay.h"
@@ -25,11 +29,6 @@ namespace {
 
 constexpr int DefaultRefreshInterval = 1000;
 
-template <class Widget> Widget* named(Widget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -37,6 +36,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(ProductName);
     createControls();
     createMenus();
+    m_Tray = new TrayWindow(
+        this, m_TrayIcon, mnuPopup,
+        {[] { return UseTrayIcon; }, [] { return ShuttingDown; }, [this] { RenameMenus(); }});
     layOut();
     Form_Load();
 }
@@ -52,7 +54,7 @@ void frmMain::createControls() {
     Frame3 = named(new QGroupBox(QStringLiteral("Project name"), this), QStringLiteral("Frame3"));
     txtProjectName = named(new QLineEdit(Frame3), QStringLiteral("txtProjectName"));
     txtProjectName->setAccessibleName(QStringLiteral("Project name"));
-    txtProjectName->installEventFilter(this);
+    new NameKeyFilter(txtProjectName);
     Frame2 = named(new QGroupBox(QStringLiteral("Custom"), this), QStringLiteral("Frame2"));
     uCountCustom = named(new ucCounterDisplay(Frame2), QStringLiteral("uCountCustom"));
     uCountCustom->setCaption(QStringLiteral("Custom timer"));
@@ -68,7 +70,6 @@ void frmMain::createControls() {
     lblUserName =
         named(new QLabel(QStringLiteral("Not logged in"), this), QStringLiteral("lblUserName"));
     timRefresh = named(new QTimer(this), QStringLiteral("timRefresh"));
-    timTrayStabalise = named(new QTimer(this), QStringLiteral("timTrayStabalise"));
     m_TrayIcon = new NotifyIcon(QApplication::windowIcon(), this);
 
     connect(cboSelectTimer, &QComboBox::currentIndexChanged, this, [this] {
@@ -81,8 +82,6 @@ void frmMain::createControls() {
     connect(chkCustomOnlyActive, &QCheckBox::clicked, this, &frmMain::chkCustomOnlyActive_Click);
     connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::txtProjectName_Change);
     connect(timRefresh, &QTimer::timeout, this, &frmMain::timRefresh_Timer);
-    connect(timTrayStabalise, &QTimer::timeout, this, &frmMain::timTrayStabalise_Timer);
-    connect(m_TrayIcon, &NotifyIcon::callbackMessage, this, &frmMain::Form_MouseMove);
 }
 
 void frmMain::layOut() {
@@ -199,6 +198,10 @@ void frmMain::StartCustomCounter() {
 
 void frmMain::PauseCustomCounter() {
     uCountCustom->Pause();
+}
+
+void frmMain::ProcessStopwatches(double ThisActive, double TickDiff) {
+    ::ProcessStopwatches(ThisActive, TickDiff);
 }
 
 void frmMain::ShowClockWarning() {

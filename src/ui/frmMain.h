@@ -15,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
+class TrayWindow;
 class frmAbout;
 class ucCounterDisplay;
 
@@ -45,8 +46,7 @@ public:
     void PauseCustomCounter() override;
     void ShowClockWarning() override;
     void Beep() override;
-    // Stopwatch windows join later; until then there are none to update.
-    void ProcessStopwatches(double /*ThisActive*/, double /*TickDiff*/) override {}
+    void ProcessStopwatches(double ThisActive, double TickDiff) override;
     void RefreshCounters() override;
     void MakeTip() override;
 
@@ -62,13 +62,14 @@ public:
     // Hides the window to the notification area (toggle true) or shows it again.
     void HideForm(bool toggle);
     void RenameMenus();
+    // A new stopwatch window, owned by this one, unless a limit keeps it from opening.
+    void OpenStopwatch();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -84,23 +85,17 @@ private:
     void cmdCustomReset_Click();
     void chkCustomOnlyActive_Click();
     void txtProjectName_Change();
-    bool txtProjectName_KeyPress(const QString& typed);
     void mnuHide_Click();
     void mnuExit_Click();
+    void mnuStopwatch_Click();
     void mnuViewReports_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
-    void Form_MouseMove(int message);
-    void timTrayStabalise_Timer();
-    // Without a tray to come back from, a hidden window is brought back minimised.
-    void KeepReachable();
     bool shownOnScreen() const;
 
     RefreshCycle m_cycle{*this};
     bool m_Loading = false;
-    bool m_TrayBusy = false;
-    bool m_Unloading = false;    // inside UnloadForm's close
-    bool m_HiddenToTray = false; // hidden by HideForm rather than never shown
+    bool m_Unloading = false; // inside UnloadForm's close
 
     QGroupBox* Frame1 = nullptr;
     QComboBox* cboSelectTimer = nullptr;
@@ -117,7 +112,6 @@ private:
     QPushButton* cmdCustomReset = nullptr;
     QLabel* lblUserName = nullptr;
     QTimer* timRefresh = nullptr;
-    QTimer* timTrayStabalise = nullptr;
 
     QAction* mnuHide = nullptr;
     QAction* mnuExit = nullptr;
@@ -132,5 +126,6 @@ private:
     QAction* mnuPopupExit = nullptr;
 
     NotifyIcon* m_TrayIcon = nullptr;
+    TrayWindow* m_Tray = nullptr;
     QPointer<frmAbout> m_About;
 };

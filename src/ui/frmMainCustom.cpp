@@ -1,5 +1,5 @@
 // The main window's own inputs: the custom timer's buttons and check box, and the project
-// name with its key filter.
+// name.
 #include "frmMain.h"
 
 #include "MainWindowText.h"
@@ -9,7 +9,6 @@
 #include "ucCounterDisplay.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -60,31 +59,4 @@ void frmMain::txtProjectName_Change() {
                 SetRegSetting(QStringLiteral("ProjectName"), txtProjectName->text().trimmed());
         });
     });
-}
-
-bool frmMain::txtProjectName_KeyPress(const QString& typed) {
-    // Control characters (Enter, Tab, the editing shortcuts) are the line edit's own business.
-    for (const QChar c : typed) {
-        const int keyAscii = c.unicode();
-        if (keyAscii >= 32 && keyAscii != 127 && !ProjectNameKeyAccepted(keyAscii)) {
-            Beep();
-            return false;
-        }
-    }
-    return true;
-}
-
-bool frmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtProjectName && event->type() == QEvent::KeyPress) {
-        bool accepted = true;
-        reported(QStringLiteral("txtProjectName_KeyPress&"),
-                 QStringLiteral("processing key stroke"), [&](Step& step) {
-                     step([&] {
-                         accepted = txtProjectName_KeyPress(static_cast<QKeyEvent*>(event)->text());
-                     });
-                 });
-        if (!accepted)
-            return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 // The main window's menus: the menu bar, and the popup of the notification icon.
+#include "WidgetNames.h"
 #include "frmAbout.h"
 #include "frmMain.h"
+#include "frmStopWatch.h"
 #include "modHelp.h"
 #include "modReports.h"
 
@@ -11,13 +13,7 @@
 
 namespace {
 
-QAction* item(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-}
-
-// Options, stopwatches and their windows join later; their items stand greyed until then.
+// The options window joins later; its item stands greyed until then.
 QAction* notYet(QAction* action) {
     action->setEnabled(false);
     return action;
@@ -33,8 +29,7 @@ void frmMain::createMenus() {
     QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuViewReports = item(mnuTools, QStringLiteral("mnuViewReports"), QStringLiteral("&Reports"));
-    mnuStopwatch =
-        notYet(item(mnuTools, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch")));
+    mnuStopwatch = item(mnuTools, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch"));
     mnuOptions = notYet(item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options")));
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -46,8 +41,8 @@ void frmMain::createMenus() {
 
     mnuPopup = new QMenu(QStringLiteral("PopUp"), this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    mnuPopupStopwatch = notYet(
-        item(mnuPopup, QStringLiteral("mnuPopupStopwatch"), QStringLiteral("&New Stopwatch")));
+    mnuPopupStopwatch =
+        item(mnuPopup, QStringLiteral("mnuPopupStopwatch"), QStringLiteral("&New Stopwatch"));
     mnuPopupHide = item(mnuPopup, QStringLiteral("mnuPopupHide"), QStringLiteral("&Hide"));
     mnuPopupExit = item(mnuPopup, QStringLiteral("mnuPopupExit"), QStringLiteral("&Exit"));
     mnuPopup->setDefaultAction(mnuPopupHide);
@@ -56,6 +51,8 @@ void frmMain::createMenus() {
     connect(mnuPopupHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuPopupExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
+    connect(mnuStopwatch, &QAction::triggered, this, &frmMain::mnuStopwatch_Click);
+    connect(mnuPopupStopwatch, &QAction::triggered, this, &frmMain::mnuStopwatch_Click);
     connect(mnuViewReports, &QAction::triggered, this, &frmMain::mnuViewReports_Click);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
@@ -69,6 +66,19 @@ void frmMain::mnuHide_Click() {
 void frmMain::mnuExit_Click() {
     reported(QStringLiteral("mnuExit_Click&"), QStringLiteral("processing menu click"),
              [&](Step& step) { step([&] { UnloadForm(); }); });
+}
+
+void frmMain::mnuStopwatch_Click() {
+    reported(QStringLiteral("mnuStopwatch_Click&"), QStringLiteral("processing menu click"),
+             [&](Step& step) { step([&] { OpenStopwatch(); }); });
+}
+
+void frmMain::OpenStopwatch() {
+    auto* stopwatch = new frmStopWatch(this);
+    if (stopwatch->Opened())
+        stopwatch->show();
+    else
+        delete stopwatch;
 }
 
 void frmMain::mnuViewReports_Click() {

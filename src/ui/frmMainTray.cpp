@@ -4,26 +4,15 @@
 
 #include "NotifyIcon.h"
 #include "TrayTip.h"
+#include "TrayWindow.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Settings.h"
-#include "modForceFore.h"
 #include "ucCounterDisplay.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QTimer>
-
-namespace {
-
-// Icon messages that come within this time after a click was handled are dropped, so that a
-// double click cannot toggle the window twice.
-constexpr int StabiliseMs = 15;
-
-} // namespace
 
 void frmMain::addTrayIcon() {
     TrayIconData.hWnd = winId();
@@ -48,13 +37,8 @@ void frmMain::MakeTip() {
             if (UseTrayIcon)
                 m_TrayIcon->Modify(TrayIconData);
         });
-        step([&] { KeepReachable(); });
+        step([&] { m_Tray->KeepReachable(); });
     });
-}
-
-void frmMain::KeepReachable() {
-    if (m_HiddenToTray && !isVisible() && !NotifyIcon::TrayAvailable())
-        HideForm(true);
 }
 
 // Counters are not drawn while the window is hidden or minimised; they are brought up to date
@@ -82,27 +66,11 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 bool frmMain::shownOnScreen() const {
-    return isVisible() && !isMinimized();
+    return ShownOnScreen(this);
 }
 
 void frmMain::HideForm(bool toggle) {
-    reported(QStringLiteral("HideForm&"), QString(), [&](Step& step) {
-        step([&] {
-            if (!toggle) {
-                m_HiddenToTray = false;
-                showNormal();
-                ForceForegroundWindow(this);
-            } else if (UseTrayIcon && NotifyIcon::TrayAvailable()) {
-                m_HiddenToTray = true;
-                hide();
-            } else {
-                // Without an icon to come back from, the window must stay reachable.
-                m_HiddenToTray = false;
-                showMinimized();
-            }
-        });
-        step([&] { RenameMenus(); });
-    });
+    m_Tray->HideForm(toggle);
 }
 
 void frmMain::RenameMenus() {
@@ -112,36 +80,4 @@ void frmMain::RenameMenus() {
             mnuPopupHide->setText(mnuHide->text());
         });
     });
-}
-
-void frmMain::Form_MouseMove(int message) {
-    if (m_TrayBusy)
-        return;
-    reported(QStringLiteral("Form_MouseMove&"), QStringLiteral("processing mouse movement"),
-             [&](Step& step) {
-                 step([&] {
-                     if (message == WM_LBUTTONDBLCLK) {
-                         m_TrayBusy = true;
-                         HideForm(shownOnScreen());
-                         timTrayStabalise->start(StabiliseMs);
-                     } else if (message == WM_RBUTTONUP) {
-                         m_TrayBusy = true;
-                         if (isVisible())
-                             activateWindow();
-                         mnuPopup->exec(QCursor::pos());
-                         if (!ShuttingDown)
-                             timTrayStabalise->start(StabiliseMs);
-                     }
-                 });
-             });
-}
-
-void frmMain::timTrayStabalise_Timer() {
-    reported(QStringLiteral("timTrayStabalise_Timer&"), QStringLiteral("context menu timer"),
-             [&](Step& step) {
-                 step([&] {
-                     timTrayStabalise->stop();
-                     m_TrayBusy = false;
-                 });
-             });
 }

@@ -231,7 +231,7 @@ void tst_frmMainTray::rightClickShowsThePopup() {
     QStringList items;
     for (const QAction* action : shown->actions())
         items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
-    QCOMPARE(items, (QStringList{QStringLiteral("&New Stopwatch (greyed)"), QStringLiteral("&Hide"),
+    QCOMPARE(items, (QStringList{QStringLiteral("&New Stopwatch"), QStringLiteral("&Hide"),
                                  QStringLiteral("&Exit")}));
     // Once it closed, the next click is taken after the short pause.
     QTRY_VERIFY(trayPauseOver());

@@ -68,6 +68,10 @@ public:
             onAutoSave();
     }
     void UpdateStopwatchDatabase() override { m_log << m_name + u" UpdateStopwatchDatabase"_s; }
+    void UpdateStopwatch(double, double) override { m_log << m_name + u" UpdateStopwatch"_s; }
+    void ResetStopwatchHourTotals(double) override {
+        m_log << m_name + u" ResetStopwatchHourTotals"_s;
+    }
     std::function<void()> onAutoSave;
 
 private:
