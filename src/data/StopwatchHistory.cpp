@@ -43,6 +43,8 @@ void StopwatchHistory::ResetStopwatchHourTotals(const QString& name, double elap
         step([&] {
             hours.active = SetTicksTo(stored.active, elapsed, hours.activeSurplus);
             hours.total = SetTicksTo(stored.total, elapsed, hours.totalSurplus);
+            // The rows hold what was read: from here on, what differs from it is written.
+            m_written = {CurrentDayNumber, CurrentHour, stored.active, stored.total};
         });
         const QString event = QStringLiteral("Stopwatch ") + name;
         step([&] {

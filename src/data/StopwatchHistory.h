@@ -28,7 +28,9 @@ public:
                                  const StopwatchHours& hours);
     // Restarts the hour counters for the current hour, elapsed ms into it: from what the hour's
     // rows already hold (made when missing) with history, from nothing without; never beyond the
-    // time gone, with what earlier hours had no room for carried on.
+    // time gone, with what earlier hours had no room for carried on. The next write is of what
+    // then differs from the rows: a name just taken up writes its own counts, never those of
+    // the name before.
     void ResetStopwatchHourTotals(const QString& name, double elapsed, bool saveHistory,
                                   StopwatchHours& hours);
 

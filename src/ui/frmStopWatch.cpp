@@ -343,8 +343,11 @@ void frmStopWatch::cmdShowSettings_Click() {
             const int wide = twips(widen ? WideTwips : NarrowTwips);
             fraProjectName->setFixedWidth(wide - twips(NameFrameInsetTwips));
             setFixedWidth(wide);
-            layout()->activate();
-            setFixedHeight(sizeHint().height());
+            // As tall as the narrow window needs, whose name tip takes the most lines.
+            QLayout* all = layout();
+            const int tall =
+                all->hasHeightForWidth() ? all->totalHeightForWidth(wide) : sizeHint().height();
+            setFixedHeight(qMax(minimumHeight(), tall));
         });
         step([&] { focusClose(); });
     });

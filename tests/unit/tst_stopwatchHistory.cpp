@@ -77,7 +77,8 @@ private slots:
     void writesOnlyWhatChanged();
     void nothingChangedOpensNothing();
     void nothingCountedWritesNothing();
-    void newHourWritesBothSides();
+    void newHourHasItsOwnColumn();
+    void readRowsAreTheLastWritten();
     void sameNameSameRows();
     void namesAreStoredAsTheyAre_data();
     void namesAreStoredAsTheyAre();
@@ -224,19 +225,39 @@ void tst_stopwatchHistory::nothingCountedWritesNothing() {
     QCOMPARE(rows(m_data->path(), u"StopwatchActivity"_s), QString());
 }
 
-void tst_stopwatchHistory::newHourWritesBothSides() {
+void tst_stopwatchHistory::newHourHasItsOwnColumn() {
     StopwatchHistory history;
     StopwatchHours hours{60000, 90000, 0, 0};
     history.UpdateStopwatchDatabase(u"tea"_s, true, hours);
     ResetHourTotals(at(11, 0, 30));
     history.ResetStopwatchHourTotals(u"tea"_s, 30000, true, hours);
     QCOMPARE(hours.active, 0.0);
+    QCOMPARE(hours.total, 0.0);
+    // The new hour's rows hold what its counters hold: nothing to write, nothing opened.
+    QVERIFY(QFile::rename(m_data->path(), m_data->path() + u".away"_s));
+    ReportRecorder recorder;
     history.UpdateStopwatchDatabase(u"tea"_s, true, hours);
-    // The new hour's columns are written even at 0, each hour in its own column.
+    QCOMPARE(recorder.reports.size(), 0);
+    QVERIFY(QFile::rename(m_data->path() + u".away"_s, m_data->path()));
     hours = {20000, 30000, 0, 0};
     history.UpdateStopwatchDatabase(u"tea"_s, true, hours);
     QCOMPARE(rows(m_data->path(), u"StopwatchActivity"_s), u"tea 9835 alice H10=60 H11=20"_s);
     QCOMPARE(rows(m_data->path(), u"StopwatchRunningTime"_s), u"tea 9835 alice H10=90 H11=30"_s);
+}
+
+// Rows just read for a name are what is written from then on; a counter the hour cannot hold
+// (more stored than time gone) is written as it stands.
+void tst_stopwatchHistory::readRowsAreTheLastWritten() {
+    setHour(m_data->path(), u"StopwatchActivity"_s, u"tea"_s, 10, 300);
+    setHour(m_data->path(), u"StopwatchRunningTime"_s, u"tea"_s, 10, 1500);
+    StopwatchHistory history;
+    StopwatchHours hours;
+    history.ResetStopwatchHourTotals(u"tea"_s, 1200000, true, hours);
+    sqliteShell(m_data->path(), u"UPDATE StopwatchActivity SET H10 = 1"_s);
+    sqliteShell(m_data->path(), u"UPDATE StopwatchRunningTime SET H10 = 1"_s);
+    history.UpdateStopwatchDatabase(u"tea"_s, true, hours);
+    QCOMPARE(rows(m_data->path(), u"StopwatchActivity"_s), u"tea 9835 alice H10=1"_s);
+    QCOMPARE(rows(m_data->path(), u"StopwatchRunningTime"_s), u"tea 9835 alice H10=1200"_s);
 }
 
 // Two stopwatches captioned alike, in any capitals, share their rows: the last writer wins,
