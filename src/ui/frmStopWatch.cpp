@@ -11,6 +11,7 @@
 #include "app/AppGlobals.h"
 #include "app/Counters.h"
 #include "app/Settings.h"
+#include "app/Trace.h"
 #include "data/StopwatchValues.h"
 #include "data/modTimeDatabase.h"
 #include "modMessage.h"
@@ -235,6 +236,12 @@ void frmStopWatch::UpdateStopwatch(double ThisActive, double TickDiff) {
                  step([&] { m_Count.UpdateStopwatch(UserActive, ThisActive, TickDiff); });
                  step([&] { showCount(); });
              });
+    if (TraceOn())
+        Trace(QStringLiteral("stopwatch %1 total=%2 active=%3 running=%4")
+                  .arg(StopWatchName())
+                  .arg(m_Count.Total, 0, 'f', 0)
+                  .arg(m_Count.Active, 0, 'f', 0)
+                  .arg(int(!m_Count.Paused())));
 }
 
 void frmStopWatch::showCount() {

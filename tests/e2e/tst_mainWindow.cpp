@@ -1,9 +1,7 @@
 #include "E2eSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -12,83 +10,12 @@ namespace {
 
 const QString MainTitle = QStringLiteral("Tickwell");
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
-
-QStringList tool(const QString& program, const QStringList& arguments) {
-    return runTool(program, arguments).split(u'\n', Qt::SkipEmptyParts);
-}
-
-quint64 idOf(const QString& text) {
-    return text.trimmed().toULongLong(nullptr, 0);
-}
-
 bool mainWindowShown(const QString& title = MainTitle) {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
     return !runTool(QStringLiteral("xdotool"),
                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                      QStringLiteral("--name"), pattern})
                 .isEmpty();
-}
-
-quint64 parentOf(quint64 window) {
-    static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
-    const QString info =
-        runTool(QStringLiteral("xwininfo"),
-                {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)});
-    return idOf(parent.match(info).captured(1));
-}
-
-// The program's window that trayer holds: the icon, embedded in the tray.
-quint64 trayIconOf(qint64 pid) {
-    QSet<quint64> tray;
-    for (const QString& id :
-         tool(QStringLiteral("xdotool"),
-              {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")}))
-        tray.insert(idOf(id));
-    for (const QString& id :
-         tool(QStringLiteral("xdotool"),
-              {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)})) {
-        for (quint64 w = parentOf(idOf(id)); w != 0; w = parentOf(w)) {
-            if (tray.contains(w))
-                return idOf(id);
-        }
-    }
-    return 0;
-}
-
-// A popup menu of the program on screen: a window of its own that no window manager handles,
-// other than the icon in the tray.
-bool popupShown(qint64 pid, quint64 icon) {
-    for (const QString& id :
-         tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"), QString::number(pid)})) {
-        if (idOf(id) != icon &&
-            runTool(QStringLiteral("xwininfo"), {QStringLiteral("-all"), QStringLiteral("-id"), id})
-                .contains(QStringLiteral("Override Redirect State: yes")))
-            return true;
-    }
-    return false;
-}
-
-void clickIcon(quint64 icon, const QStringList& click) {
-    runTool(QStringLiteral("xdotool"),
-            QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"),
-                        QString::number(icon), QStringLiteral("8"), QStringLiteral("8"),
-                        QStringLiteral("click")} +
-                click);
-}
-
-void doubleClickIcon(quint64 icon) {
-    clickIcon(icon, {QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                     QStringLiteral("80"), QStringLiteral("1")});
 }
 
 QString copyProgram(const QString& folder) {
@@ -122,12 +49,12 @@ public:
     bool started() {
         if (tickwell.nextRefresh(15000).isEmpty())
             return false;
-        return waitUntil([this] { return (icon = trayIconOf(pid())) != 0; }, 15000);
+        return waitUntil([this] { return (icon = trayIconsOf(pid()).value(0)) != 0; }, 15000);
     }
     qint64 pid() { return tickwell.process().processId(); }
     bool openPopup() {
-        clickIcon(icon, {QStringLiteral("3")});
-        return waitUntil([this] { return popupShown(pid(), icon); }, 5000);
+        clickTrayIcon(icon, {QStringLiteral("3")});
+        return waitUntil([this] { return shownPopup(pid()) != 0; }, 5000);
     }
 
     E2eHome home;
@@ -161,10 +88,10 @@ void tst_mainWindow::iconSitsInTheTrayAndDoubleClickHidesAndShows() {
     RunningTickwell running;
     QVERIFY2(running.started(), "not started, or the icon is not in the tray");
     QVERIFY(waitUntil([] { return mainWindowShown(); }, 5000));
-    doubleClickIcon(running.icon);
+    doubleClickTrayIcon(running.icon);
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "still shown");
     QTest::qWait(300);
-    doubleClickIcon(running.icon);
+    doubleClickTrayIcon(running.icon);
     QVERIFY2(waitUntil([] { return mainWindowShown(); }, 5000), "not shown again");
     QVERIFY(!running.tickwell.nextRefresh().isEmpty());
 }
@@ -173,11 +100,11 @@ void tst_mainWindow::rightClickOpensThePopup() {
     RunningTickwell running;
     QVERIFY(running.started());
     QVERIFY(waitUntil([] { return mainWindowShown(); }, 5000));
-    QVERIFY(!popupShown(running.pid(), running.icon));
+    QVERIFY(!shownPopup(running.pid()));
     QVERIFY2(running.openPopup(), "no popup");
     // Its Hide item, by its key.
     key(QStringLiteral("h"));
-    QVERIFY(waitUntil([&] { return !popupShown(running.pid(), running.icon); }, 5000));
+    QVERIFY(waitUntil([&] { return !shownPopup(running.pid()); }, 5000));
     QVERIFY2(waitUntil([] { return !mainWindowShown(); }, 5000), "Hide did not hide");
 }
 
@@ -248,7 +175,7 @@ void tst_mainWindow::startsHiddenOnlyAtLogon() {
     if (shown)
         return;
     // Hidden, not lost: the icon brings it back.
-    doubleClickIcon(running.icon);
+    doubleClickTrayIcon(running.icon);
     QVERIFY2(waitUntil([&] { return mainWindowShown(title); }, 5000), "not shown from the icon");
 }
 
@@ -283,7 +210,7 @@ void tst_mainWindow::secondStartBringsTheWindowForward() {
     const QString title = QStringLiteral("Tickwell - Again");
     QVERIFY(running.started());
     if (!startHidden)
-        doubleClickIcon(running.icon);
+        doubleClickTrayIcon(running.icon);
     QVERIFY2(waitUntil([&] { return !mainWindowShown(title); }, 5000), "not hidden");
     const QMap<QString, QByteArray> before = running.home.snapshot();
 
@@ -301,8 +228,9 @@ void tst_mainWindow::secondStartBringsTheWindowForward() {
     const QString window = waitForWindow(title, 5000);
     QVERIFY2(waitUntil(
                  [&] {
-                     return idOf(runTool(QStringLiteral("xdotool"),
-                                         {QStringLiteral("getwindowfocus")})) == idOf(window);
+                     return windowIdOf(runTool(QStringLiteral("xdotool"),
+                                               {QStringLiteral("getwindowfocus")})) ==
+                            windowIdOf(window);
                  },
                  5000),
              "brought forward without the focus");

@@ -6,7 +6,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,7 +37,7 @@ QString unescaped(const QString& quoted) {
     return text;
 }
 
-QMap<QString, double> refreshValues(const QString& line) {
+QMap<QString, double> traceValues(const QString& line) {
     QMap<QString, double> values;
     static const QRegularExpression pair(QStringLiteral("(\\w+)=(-?[0-9.]+)"));
     for (const QRegularExpressionMatch& m : pair.globalMatch(line))
@@ -47,7 +50,103 @@ void pause(int ms) {
     QThread::msleep(static_cast<unsigned long>(ms));
 }
 
+QStringList tool(const QString& program, const QStringList& arguments) {
+    return runTool(program, arguments).split(u'\n', Qt::SkipEmptyParts);
+}
+
+quint64 parentOf(quint64 window) {
+    static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    const QString info =
+        runTool(QStringLiteral("xwininfo"),
+                {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)});
+    return windowIdOf(parent.match(info).captured(1));
+}
+
+QList<quint64> windowsOf(qint64 pid, bool onlyVisible) {
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)};
+    if (onlyVisible)
+        arguments.insert(1, QStringLiteral("--onlyvisible"));
+    QList<quint64> ids;
+    for (const QString& id : tool(QStringLiteral("xdotool"), arguments))
+        ids << windowIdOf(id);
+    return ids;
+}
+
 } // namespace
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        pause(100);
+    }
+    return true;
+}
+
+quint64 windowIdOf(const QString& text) {
+    return text.trimmed().toULongLong(nullptr, 0);
+}
+
+QList<quint64> trayIconsOf(qint64 pid) {
+    QSet<quint64> tray;
+    for (const QString& id :
+         tool(QStringLiteral("xdotool"),
+              {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")}))
+        tray.insert(windowIdOf(id));
+    QList<quint64> icons;
+    for (const quint64 window : windowsOf(pid, false)) {
+        for (quint64 w = parentOf(window); w != 0; w = parentOf(w)) {
+            if (tray.contains(w)) {
+                icons << window;
+                break;
+            }
+        }
+    }
+    // Window ids are handed out in order: the oldest icon has the lowest.
+    std::sort(icons.begin(), icons.end());
+    return icons;
+}
+
+void clickTrayIcon(quint64 icon, const QStringList& click) {
+    runTool(QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"),
+                        QString::number(icon), QStringLiteral("8"), QStringLiteral("8"),
+                        QStringLiteral("click")} +
+                click);
+}
+
+void doubleClickTrayIcon(quint64 icon) {
+    clickTrayIcon(icon, {QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                         QStringLiteral("80"), QStringLiteral("1")});
+}
+
+quint64 shownPopup(qint64 pid) {
+    const QList<quint64> icons = trayIconsOf(pid);
+    for (const quint64 window : windowsOf(pid, true)) {
+        if (!icons.contains(window) &&
+            runTool(QStringLiteral("xwininfo"),
+                    {QStringLiteral("-all"), QStringLiteral("-id"), QString::number(window)})
+                .contains(QStringLiteral("Override Redirect State: yes")))
+            return window;
+    }
+    return 0;
+}
+
+void clickPopupItem(quint64 popup, int index, int count) {
+    static const QRegularExpression size(QStringLiteral("WIDTH=(\\d+)\\s+HEIGHT=(\\d+)"));
+    const QRegularExpressionMatch m = size.match(
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                            QStringLiteral("--shell"), QString::number(popup)}));
+    const int width = m.captured(1).toInt();
+    const int height = m.captured(2).toInt();
+    // Items of a menu without separators share its height alike.
+    const int y = height * (2 * index + 1) / (2 * count);
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(popup),
+             QString::number(width / 2), QString::number(y), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
 
 E2eHome::E2eHome(DataFile provided) : m_dataFile(provided) {
     for (const char* sub : {"config", "data", "state", "runtime", "documents"})
@@ -190,25 +289,33 @@ bool TickwellProcess::waitForTrace(const std::function<bool(const QString&)>& pr
 }
 
 QMap<QString, double> TickwellProcess::nextRefresh(int timeoutMs) {
-    // Only a refresh that comes after this call counts.
+    return nextValues(QStringLiteral("refresh "), timeoutMs);
+}
+
+QMap<QString, double> TickwellProcess::nextStopwatch(const QString& keyName, int timeoutMs) {
+    return nextValues(QStringLiteral("stopwatch ") + keyName + u' ', timeoutMs);
+}
+
+QMap<QString, double> TickwellProcess::nextValues(const QString& prefix, int timeoutMs) {
+    // Only a line that comes after this call counts.
     readTrace();
     m_seen = m_lines.size();
     QString found;
     waitForTrace(
         [&](const QString& line) {
-            if (!line.startsWith(QLatin1String("refresh ")))
+            if (!line.startsWith(prefix))
                 return false;
             found = line;
             return true;
         },
         timeoutMs);
-    return refreshValues(found);
+    return traceValues(found);
 }
 
 QMap<QString, double> TickwellProcess::lastRefresh() const {
     for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line) {
         if (line->startsWith(QLatin1String("refresh ")))
-            return refreshValues(*line);
+            return traceValues(*line);
     }
     return {};
 }

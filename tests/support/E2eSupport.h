@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -58,6 +59,9 @@ public:
     bool waitForTrace(const std::function<bool(const QString&)>& predicate, int timeoutMs);
     // Waits for a refresh that comes after the call and returns its named values.
     QMap<QString, double> nextRefresh(int timeoutMs = 5000);
+    // Waits for the next line of the stopwatch with this key name, as each refresh writes one
+    // for every open stopwatch, and returns its named values (total, active, running).
+    QMap<QString, double> nextStopwatch(const QString& keyName, int timeoutMs = 5000);
     // The named values of the latest refresh read so far; empty before the first.
     QMap<QString, double> lastRefresh() const;
     QStringList traceLines() const { return m_lines; }
@@ -67,6 +71,7 @@ public:
 
 private:
     void readTrace();
+    QMap<QString, double> nextValues(const QString& prefix, int timeoutMs);
 
     QProcess m_process;
     QString m_pending;
@@ -89,6 +94,21 @@ private:
     QTemporaryDir m_home;
     QProcess m_process;
 };
+
+// Waits until the condition holds, handling events meanwhile; false when it does not in time.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+// A window id as X tools print it, in decimal or hexadecimal.
+quint64 windowIdOf(const QString& text);
+// The program's icons that the tray host holds, oldest first.
+QList<quint64> trayIconsOf(qint64 pid);
+// Clicks on an icon in the tray as xdotool's click arguments say ({"3"}: a right click).
+void clickTrayIcon(quint64 icon, const QStringList& click);
+void doubleClickTrayIcon(quint64 icon);
+// A popup menu of the program on screen: a window of its own that no window manager handles,
+// other than its icons in the tray; 0 while there is none.
+quint64 shownPopup(qint64 pid);
+// Clicks the item at index (from 0) of a popup menu of count items without separators.
+void clickPopupItem(quint64 popup, int index, int count);
 
 // Runs an X tool (xdotool, xprop) to its end and returns what it printed.
 QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
