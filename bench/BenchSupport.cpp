@@ -17,12 +17,12 @@ double nanosecondsOf(const std::function<void()>& body) {
     return static_cast<double>(timer.nsecsElapsed());
 }
 
+} // namespace
+
 double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
-
-} // namespace
 
 double medianNanoseconds(int runs, const std::function<void()>& body) {
     std::vector<double> times;

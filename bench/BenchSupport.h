@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+// The middle value of times measured one by one.
+double median(std::vector<double> times);
+
 // Runs body `runs` times and returns the median wall time of one run in nanoseconds.
 double medianNanoseconds(int runs, const std::function<void()>& body);
 

@@ -2,17 +2,10 @@
 // shown (digits drawn) and hidden (only the descriptions worked out for the tip), against the
 // bare refresh of the counting alone. Every run handles the events a refresh leaves behind,
 // where the drawing happens.
-#include "BenchSupport.h"
-#include "DataSupport.h"
-#include "TestSupport.h"
+#include "WindowBench.h"
 
-#include "app/Settings.h"
-#include "timing/RefreshCycle.h"
-#include "timing/modIdle.h"
 #include "ui/frmMain.h"
-#include "ui/modXPLook.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QWindow>
@@ -22,34 +15,10 @@ namespace {
 constexpr int Refreshes = 500;
 constexpr int Runs = 11;
 
-// Each refresh finds step milliseconds more, all of them active. The wall clock stands, so
-// that no new hour brings its save into the figures.
-double refreshes(FakeClock& clock, quint32 step, const std::function<void()>& refresh) {
-    return medianNanoseconds(Runs, [&] {
-        for (int i = 0; i < Refreshes; ++i) {
-            clock.tick += step;
-            clock.input();
-            refresh();
-            QCoreApplication::processEvents();
-        }
-    });
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The window's own timer saves now and then: into a data file of the benchmark's own.
-    TempRegistry registry;
-    TempDataFile dataFile;
-    InitXPLook();
-    SlewClock = false;
-    FakeClock clock;
-    InitIdleTracker();
-    TakeClockReferences();
-
+    WindowBench bench(argc, argv);
     SilentView silent;
     RefreshCycle bare(silent);
     frmMain window;
@@ -65,11 +34,13 @@ int main(int argc, char* argv[]) {
     for (const quint32 step : {1000u, 1u}) {
         const QString what =
             step == 1000 ? QStringLiteral("digits change") : QStringLiteral("digits unchanged");
-        const double baseline = refreshes(clock, step, [&] { bare.RecalcTimes(); });
+        const double baseline = bench.refreshes(Runs, Refreshes, step, [&] { bare.RecalcTimes(); });
         window.show();
-        const double shown = refreshes(clock, step, [&] { window.cycle().RecalcTimes(); });
+        const double shown =
+            bench.refreshes(Runs, Refreshes, step, [&] { window.cycle().RecalcTimes(); });
         window.hide();
-        const double hidden = refreshes(clock, step, [&] { window.cycle().RecalcTimes(); });
+        const double hidden =
+            bench.refreshes(Runs, Refreshes, step, [&] { window.cycle().RecalcTimes(); });
         printFigure(QStringLiteral("bare refresh (%1)").arg(what), baseline, baseline);
         printFigure(QStringLiteral("refresh, 3 counters drawn (%1)").arg(what), shown, baseline);
         printFigure(QStringLiteral("refresh, window hidden (%1)").arg(what), hidden, baseline);
