@@ -28,3 +28,8 @@ bool IsStopwatchSaverOpen(const StopwatchSaver* saver) {
     const auto& savers = openSavers();
     return std::find(savers.begin(), savers.end(), saver) != savers.end();
 }
+
+void ChangeStopwatchAutoSaveTips() {
+    for (StopwatchSaver* saver : openSavers())
+        saver->ChangeAutoSaveTip();
+}

@@ -9,6 +9,8 @@ public:
     virtual ~StopwatchSaver() = default;
     virtual void AutoSave() = 0;
     virtual void UpdateStopwatchDatabase() = 0;
+    // The save interval changed: the window's auto-save tip says the new one.
+    virtual void ChangeAutoSaveTip() {}
 };
 
 // A window adds itself when it opens and must remove itself before it goes.
@@ -17,3 +19,5 @@ void RemoveStopwatchSaver(StopwatchSaver* saver);
 // The open ones, in the order they opened.
 const std::vector<StopwatchSaver*>& StopwatchSavers();
 bool IsStopwatchSaverOpen(const StopwatchSaver* saver);
+// Every open stopwatch window's ChangeAutoSaveTip.
+void ChangeStopwatchAutoSaveTips();

@@ -180,6 +180,7 @@ void ResetHourTotals(const QDateTime& t) {
         step([&] {
             HourActiveTicks = SetTicksTo(storedActive, elapsed, HourActiveSurplus);
             HourTotalTicks = SetTicksTo(storedTotal, elapsed, HourTotalSurplus);
+            HourRowsPrepared = true;
         });
         step([&] { logSurplus(QStringLiteral("Surplus active for hour "), HourActiveSurplus); });
         step([&] { logSurplus(QStringLiteral("Surplus total for hour  "), HourTotalSurplus); });
@@ -197,6 +198,21 @@ void UpdateDatabaseCounters() {
     const BusyFlag busy(saving);
     while (!UnwrittenHours.empty() && writeUnwrittenHours()) {
     }
+}
+
+bool SwitchDataFile(const std::function<bool()>& switchFile) {
+    if (!HourRowsPrepared)
+        return switchFile();
+    UpdateDatabaseCounters();
+    const bool handedOver =
+        std::none_of(UnwrittenHours.begin(), UnwrittenHours.end(), [](const HourCounts& h) {
+            return h.day == CurrentDayNumber && h.hour == CurrentHour;
+        });
+    if (!switchFile())
+        return false;
+    if (handedOver)
+        ResetHourTotals(LastRefreshTime);
+    return true;
 }
 
 void LogDebugEvent(QString& description, long eventId, long eventType) {

@@ -2,6 +2,7 @@
 
 #include "MainWindowText.h"
 #include "NotifyIcon.h"
+#include "WidgetNames.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Counters.h"
@@ -24,11 +25,6 @@
 namespace {
 
 constexpr int DefaultRefreshInterval = 1000;
-
-template <class Widget> Widget* named(Widget* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 } // namespace
 
@@ -160,13 +156,17 @@ void frmMain::Form_Load() {
         });
         step([&] { addTrayIcon(); });
         step([&] {
-            // A stored interval of 0 or less would refresh without pause, or never.
-            timRefresh->setInterval(RefreshInterval > 0 ? RefreshInterval : DefaultRefreshInterval);
+            ApplyRefreshInterval();
             timRefresh->start();
         });
         step([&] { m_Loading = false; });
     });
     m_Loading = false;
+}
+
+void frmMain::ApplyRefreshInterval() {
+    // A stored interval of 0 or less would refresh without pause, or never.
+    timRefresh->setInterval(RefreshInterval > 0 ? RefreshInterval : DefaultRefreshInterval);
 }
 
 void frmMain::timRefresh_Timer() {

@@ -62,6 +62,10 @@ public:
     // Hides the window to the notification area (toggle true) or shows it again.
     void HideForm(bool toggle);
     void RenameMenus();
+    // The icon in the notification area, or the window brought back and no icon.
+    void ShowTrayIcon(bool on);
+    // The refresh timer runs at the RefreshInterval setting.
+    void ApplyRefreshInterval();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +92,7 @@ private:
     void mnuHide_Click();
     void mnuExit_Click();
     void mnuViewReports_Click();
+    void mnuOptions_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     void Form_MouseMove(int message);

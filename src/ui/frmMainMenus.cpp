@@ -5,6 +5,9 @@
 #include "modReports.h"
 
 #include "app/AppError.h"
+#include "settings/frmOptions.h"
+#include "settings/frmPassword.h"
+#include "settings/passwords.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -17,7 +20,7 @@ QAction* item(QMenu* menu, const QString& name, const QString& caption) {
     return action;
 }
 
-// Options, stopwatches and their windows join later; their items stand greyed until then.
+// Stopwatches and their windows join later; their items stand greyed until then.
 QAction* notYet(QAction* action) {
     action->setEnabled(false);
     return action;
@@ -35,7 +38,7 @@ void frmMain::createMenus() {
     mnuViewReports = item(mnuTools, QStringLiteral("mnuViewReports"), QStringLiteral("&Reports"));
     mnuStopwatch =
         notYet(item(mnuTools, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch")));
-    mnuOptions = notYet(item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options")));
+    mnuOptions = item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpContents = item(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
@@ -57,6 +60,7 @@ void frmMain::createMenus() {
     connect(mnuExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuPopupExit, &QAction::triggered, this, &frmMain::mnuExit_Click);
     connect(mnuViewReports, &QAction::triggered, this, &frmMain::mnuViewReports_Click);
+    connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
 }
@@ -75,6 +79,21 @@ void frmMain::mnuViewReports_Click() {
     reported(QStringLiteral("mnuViewReports_Click&"),
              QStringLiteral("processing view reports click"),
              [&](Step& step) { step([&] { ViewReports(this); }); });
+}
+
+void frmMain::mnuOptions_Click() {
+    reported(QStringLiteral("mnuOptions_Click&"), QStringLiteral("processing menu click"),
+             [&](Step& step) {
+                 step([&] {
+                     if (!CheckPassword(QStringLiteral("Enter password"),
+                                        QStringLiteral("Please enter the password for changing "
+                                                       "options"),
+                                        GetValidPassword(OptionsPasswordName), this))
+                         return;
+                     frmOptions options(this);
+                     options.exec();
+                 });
+             });
 }
 
 void frmMain::mnuHelpContents_Click() {
