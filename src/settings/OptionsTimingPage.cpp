@@ -29,6 +29,7 @@ OptionsTimingPage::OptionsTimingPage(QWidget* parent) : QWidget(parent) {
               QStringLiteral("chkSlew"));
     txtSlewCount = named(new QLineEdit(Frame2), QStringLiteral("txtSlewCount"));
     txtSlewCount->setReadOnly(true);
+    txtSlewCount->setFocusPolicy(Qt::NoFocus);
     auto* clock = new QVBoxLayout(Frame2);
     clock->addWidget(chkSlew);
     clock->addWidget(txtSlewCount);

@@ -142,5 +142,14 @@ bool frmOptions::Form_KeyDown(const QKeyEvent& key) {
     if (key.key() != Qt::Key_Tab || key.modifiers() != Qt::ControlModifier)
         return false;
     tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
+    // The keys go on where the user looks: the new page's first control.
+    QWidget* page = tbsOptions->currentWidget();
+    for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
     return true;
 }

@@ -116,8 +116,9 @@ QMap<QString, QString> E2eHome::hiveSection(const QString& section) const {
     QFile file(userHive());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString header =
-        QStringLiteral("[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\%1]").arg(section);
+    // The empty section is the application key itself.
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell");
+    const QString header = u'[' + (section.isEmpty() ? key : key + u'\\' + section) + u']';
     static const QRegularExpression value(QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"=\"(.*)\"$"));
     QMap<QString, QString> values;
     bool inSection = false;

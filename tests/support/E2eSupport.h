@@ -35,7 +35,8 @@ public:
     void writeSettings(const QMap<QString, QString>& values) const;
     // Adds a section below the application key to the user's hive, after writeSettings.
     void writeSection(const QString& section, const QMap<QString, QString>& values) const;
-    // The values of a section below the application key as the user's hive holds them now.
+    // The values of a section below the application key (the empty one: the key itself) as the
+    // user's hive holds them now.
     QMap<QString, QString> hiveSection(const QString& section) const;
     // Every file below the home with its contents, to see that nothing changed.
     QMap<QString, QByteArray> snapshot() const;
