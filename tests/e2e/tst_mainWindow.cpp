@@ -12,16 +12,6 @@ namespace {
 
 const QString MainTitle = QStringLiteral("Tickwell");
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
-
 QStringList tool(const QString& program, const QStringList& arguments) {
     return runTool(program, arguments).split(u'\n', Qt::SkipEmptyParts);
 }

@@ -15,16 +15,6 @@ namespace {
 
 const QString MainTitle = u"Tickwell - Options run"_s;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
-}
-
 bool shown(const QString& title) {
     return !runTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s,
                                    u"^"_s + QRegularExpression::escape(title) + u"$"_s})
@@ -80,6 +70,9 @@ private slots:
     void optionsPasswordAskedAfterRestart();
 
 private:
+    // Starts the program from its folder and chooses Tools > Options; the main window's id.
+    QString startAndChooseOptions(TickwellProcess& tickwell);
+
     std::unique_ptr<E2eHome> m_home;
     QString m_program;
 };
@@ -92,13 +85,19 @@ void tst_options::initTestCase() {
     m_program = copyProgram(*m_home);
 }
 
-void tst_options::optionsSetWithRealKeys() {
-    TickwellProcess tickwell(*m_home);
+QString tst_options::startAndChooseOptions(TickwellProcess& tickwell) {
     tickwell.process().setProgram(m_program);
     tickwell.start();
     const QString main = waitForWindow(MainTitle, 15000);
+    if (!main.isEmpty())
+        pressKeys(main, {u"alt+t"_s, u"o"_s});
+    return main;
+}
+
+void tst_options::optionsSetWithRealKeys() {
+    TickwellProcess tickwell(*m_home);
+    const QString main = startAndChooseOptions(tickwell);
     QVERIFY(!main.isEmpty());
-    pressKeys(main, {u"alt+t"_s, u"o"_s});
     const QString options = waitForWindow(u"Options"_s, 10000);
     QVERIFY2(!options.isEmpty(), "no options dialog");
 
@@ -156,11 +155,8 @@ void tst_options::startsHiddenAtTheNextLogon() {
 
 void tst_options::optionsPasswordAskedAfterRestart() {
     TickwellProcess tickwell(*m_home);
-    tickwell.process().setProgram(m_program);
-    tickwell.start();
-    const QString main = waitForWindow(MainTitle, 15000);
+    const QString main = startAndChooseOptions(tickwell);
     QVERIFY(!main.isEmpty());
-    pressKeys(main, {u"alt+t"_s, u"o"_s});
     const QString prompt = waitForWindow(u"Enter password"_s, 10000);
     QVERIFY2(!prompt.isEmpty(), "no password asked");
     // Six wrong entries, each answered Yes (the default); the seventh brings the wait.

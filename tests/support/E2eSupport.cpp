@@ -304,3 +304,13 @@ void pressKeys(const QString& window, const QStringList& keys) {
         pause(150);
     }
 }
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        pause(100);
+    }
+    return true;
+}

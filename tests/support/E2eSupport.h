@@ -91,6 +91,9 @@ private:
     QProcess m_process;
 };
 
+// Checks the condition every tenth of a second, events going on meanwhile; false when it has not
+// come true within the time.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 // Runs an X tool (xdotool, xprop) to its end and returns what it printed.
 QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
 // Waits for a top-level window with this exact title; its id, or empty.
