@@ -44,3 +44,7 @@ void ProcessStopwatches(double ThisActive, double TickDiff) {
         ForEachOpenStopwatch(
             [&](StopwatchSaver& stopwatch) { stopwatch.UpdateStopwatch(ThisActive, TickDiff); });
 }
+
+void ChangeStopwatchAutoSaveTips() {
+    ForEachOpenStopwatch([](StopwatchSaver& stopwatch) { stopwatch.ChangeAutoSaveTip(); });
+}

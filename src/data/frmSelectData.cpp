@@ -7,6 +7,7 @@
 #include "modDataTemplate.h"
 #include "modFileUtils.h"
 #include "modSpecialFolders.h"
+#include "modTimeDatabase.h"
 #include "msglib/MessageBoxObject.h"
 #include "settings/modRegistry.h"
 #include "ui/MsgBoxStyle.h"
@@ -238,15 +239,20 @@ bool frmSelectData::ApplyChanges() {
             }
             // Going on as if it were stored would leave the old file in use, and the next
             // start without the new one.
-            if (!SaveDataPath(path)) {
+            const bool switched = SwitchDataFile([&] {
+                if (SaveDataPath(path)) {
+                    ResetData();
+                    return true;
+                }
                 message(QStringLiteral("I was not able to store ") + path +
                             QStringLiteral(" as the location of your data file, so it is not in "
                                            "use. Please make sure you have the rights to change "
                                            "your Tickwell settings, then try again."),
                         vbExclamation + vbOKOnly);
+                return false;
+            });
+            if (!switched)
                 return;
-            }
-            ResetData();
             cmdApply->setEnabled(false);
             applied = true;
         });

@@ -110,6 +110,7 @@ void ResetHourTotals(const QDateTime& t) {
         step([&] {
             HourActiveTicks = SetTicksTo(stored.active, elapsed, HourActiveSurplus);
             HourTotalTicks = SetTicksTo(stored.total, elapsed, HourTotalSurplus);
+            HourRowsPrepared = true;
         });
         step([&] { LogSurplus(QStringLiteral("Surplus active for hour "), HourActiveSurplus); });
         step([&] { LogSurplus(QStringLiteral("Surplus total for hour  "), HourTotalSurplus); });
@@ -131,6 +132,22 @@ void UpdateDatabaseCounters() {
     const BusyFlag busy(saving);
     while (!UnwrittenHours.empty() && writeUnwrittenHours()) {
     }
+}
+
+bool SwitchDataFile(const std::function<bool()>& switchFile) {
+    if (!HourRowsPrepared)
+        return switchFile();
+    UpdateDatabaseCounters();
+    ForEachOpenStopwatch([](StopwatchSaver& stopwatch) { stopwatch.UpdateStopwatchDatabase(); });
+    const bool handedOver =
+        std::none_of(UnwrittenHours.begin(), UnwrittenHours.end(), [](const HourCounts& h) {
+            return h.day == CurrentDayNumber && h.hour == CurrentHour;
+        });
+    if (!switchFile())
+        return false;
+    if (handedOver)
+        ResetHourTotals(LastRefreshTime);
+    return true;
 }
 
 void LogDebugEvent(QString& description, long eventId, long eventType) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The time tables and the event log of the data file. Rows are keyed by day, user and
@@ -25,6 +26,15 @@ struct HourCounts {
 // that could not run or failed leaves its hour here, and the next save writes it, so that the
 // end of an hour is not lost when the hour's own save could not be made.
 inline std::vector<HourCounts> UnwrittenHours;
+
+// Whether the rows of a running hour are prepared in the data file; only ResetHourTotals sets it.
+inline bool HourRowsPrepared = false;
+
+// Another data file taken while the program runs: the old file gets the hour's seconds up to
+// the change, the new one counts from the change on, so that no second lands in both and none
+// is lost. switchFile makes the change and returns whether it did. An hour the old file could
+// not take stays whole for the new one.
+bool SwitchDataFile(const std::function<bool()>& switchFile);
 
 // The identity that keys every row of the data file.
 QString GetLoggedInUserName(const QString& defaultName);

@@ -3,7 +3,8 @@
 #include <QMenu>
 #include <QString>
 
-// A control created with its design name, by which tests and the accessibility tree find it.
+// Controls carry their design names as object names, so that tests and a reader of the
+// design find them by the same name.
 template <class Widget> Widget* named(Widget* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;

@@ -159,13 +159,17 @@ void frmMain::Form_Load() {
         });
         step([&] { addTrayIcon(); });
         step([&] {
-            // A stored interval of 0 or less would refresh without pause, or never.
-            timRefresh->setInterval(RefreshInterval > 0 ? RefreshInterval : DefaultRefreshInterval);
+            ApplyRefreshInterval();
             timRefresh->start();
         });
         step([&] { m_Loading = false; });
     });
     m_Loading = false;
+}
+
+void frmMain::ApplyRefreshInterval() {
+    // A stored interval of 0 or less would refresh without pause, or never.
+    timRefresh->setInterval(RefreshInterval > 0 ? RefreshInterval : DefaultRefreshInterval);
 }
 
 void frmMain::timRefresh_Timer() {

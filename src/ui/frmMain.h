@@ -64,6 +64,10 @@ public:
     void RenameMenus();
     // A new stopwatch window, owned by this one, unless a limit keeps it from opening.
     void OpenStopwatch();
+    // The icon in the notification area, or the window brought back and no icon.
+    void ShowTrayIcon(bool on);
+    // The refresh timer runs at the RefreshInterval setting.
+    void ApplyRefreshInterval();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +93,7 @@ private:
     void mnuExit_Click();
     void mnuStopwatch_Click();
     void mnuViewReports_Click();
+    void mnuOptions_Click();
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     bool shownOnScreen() const;

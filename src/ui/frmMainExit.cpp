@@ -9,6 +9,8 @@
 #include "app/Startup.h"
 #include "modMessage.h"
 #include "msglib/MessageBoxObject.h"
+#include "settings/frmPassword.h"
+#include "settings/passwords.h"
 
 #include <QCloseEvent>
 
@@ -64,6 +66,14 @@ void frmMain::Form_Unload() {
 bool frmMain::ExitWarning() {
     bool mayClose = false;
     reported(QStringLiteral("ExitWarning&"), QString(), [&](Step& step) {
+        bool passwordGiven = false;
+        step([&] {
+            passwordGiven = CheckPassword(QStringLiteral("Password required"),
+                                          QStringLiteral("Please enter the password to exit"),
+                                          GetValidPassword(ExitPasswordName), this);
+        });
+        if (!passwordGiven)
+            return;
         step([&] {
             lmMsgErr::MessageBoxObject& box = MessageBoxOptions();
             box.setCustomButtons(true);

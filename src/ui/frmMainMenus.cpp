@@ -7,19 +7,12 @@
 #include "modReports.h"
 
 #include "app/AppError.h"
+#include "settings/frmOptions.h"
+#include "settings/frmPassword.h"
+#include "settings/passwords.h"
 
 #include <QApplication>
 #include <QMenuBar>
-
-namespace {
-
-// The options window joins later; its item stands greyed until then.
-QAction* notYet(QAction* action) {
-    action->setEnabled(false);
-    return action;
-}
-
-} // namespace
 
 void frmMain::createMenus() {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
@@ -30,7 +23,7 @@ void frmMain::createMenus() {
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuViewReports = item(mnuTools, QStringLiteral("mnuViewReports"), QStringLiteral("&Reports"));
     mnuStopwatch = item(mnuTools, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch"));
-    mnuOptions = notYet(item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options")));
+    mnuOptions = item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
     QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpContents = item(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
@@ -54,6 +47,7 @@ void frmMain::createMenus() {
     connect(mnuStopwatch, &QAction::triggered, this, &frmMain::mnuStopwatch_Click);
     connect(mnuPopupStopwatch, &QAction::triggered, this, &frmMain::mnuStopwatch_Click);
     connect(mnuViewReports, &QAction::triggered, this, &frmMain::mnuViewReports_Click);
+    connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
 }
@@ -85,6 +79,21 @@ void frmMain::mnuViewReports_Click() {
     reported(QStringLiteral("mnuViewReports_Click&"),
              QStringLiteral("processing view reports click"),
              [&](Step& step) { step([&] { ViewReports(this); }); });
+}
+
+void frmMain::mnuOptions_Click() {
+    reported(QStringLiteral("mnuOptions_Click&"), QStringLiteral("processing menu click"),
+             [&](Step& step) {
+                 step([&] {
+                     if (!CheckPassword(QStringLiteral("Enter password"),
+                                        QStringLiteral("Please enter the password for changing "
+                                                       "options"),
+                                        GetValidPassword(OptionsPasswordName), this))
+                         return;
+                     frmOptions options(this);
+                     options.exec();
+                 });
+             });
 }
 
 void frmMain::mnuHelpContents_Click() {

@@ -21,6 +21,15 @@ void frmMain::addTrayIcon() {
         m_TrayIcon->Add(TrayIconData);
 }
 
+void frmMain::ShowTrayIcon(bool on) {
+    if (on) {
+        m_TrayIcon->Add(TrayIconData);
+        return;
+    }
+    HideForm(false);
+    NotifyIcon::Delete(TrayIconData);
+}
+
 void frmMain::MakeTip() {
     reported(QStringLiteral("Private Sub MakeTip()&"), QString(), [&](Step& step) {
         step([&] {

@@ -53,12 +53,12 @@ public:
     void AutoSave() override;
     void UpdateStopwatchDatabase() override;
     void ResetStopwatchHourTotals(double elapsed) override;
+    void ChangeAutoSaveTip() override;
 
     void EnableCustomStartButtons(bool loading);
     void RefreshDisplay();
     void MakeTip();
     void MakelastLoadToolTip(double total, double active);
-    void ChangeAutoSaveTip();
     void HideForm(bool toggle);
     void RenameMenus();
     void CloseForm();

@@ -2,6 +2,7 @@
 
 #include "app/AppError.h"
 #include "app/SavedState.h"
+#include "data/modDataPath.h"
 #include "ui/StopwatchQuestions.h"
 
 #include <QCheckBox>
@@ -45,6 +46,7 @@ private slots:
     void pastedNamesAreStoredSafely_data();
     void pastedNamesAreStoredSafely();
     void unwritableDataFileLeavesTheSavedTotal();
+    void anotherDataFileSplitsTheHour();
 
 private:
     StopwatchFixture& f() { return *m_fixture; }
@@ -393,6 +395,26 @@ void tst_frmStopWatchSave::unwritableDataFileLeavesTheSavedTotal() {
     QCOMPARE(StopwatchFixture::savedTotal(Key), u"60000"_s);
     QCOMPARE(f().rows(u"StopwatchRunningTime"_s), Key);
     f().reports.clear();
+}
+
+// Another data file taken in the middle of an hour: the old file gets the stopwatch's seconds
+// up to the change, the new one those after it.
+void tst_frmStopWatchSave::anotherDataFileSplitsTheHour() {
+    frmStopWatch* stopwatch = f().open();
+    f().countFor(stopwatch, Minute);
+    const QString other = f().dataFile.dir() + u"/other.twd"_s;
+    QVERIFY(copyTemplate(other));
+    QVERIFY(SwitchDataFile([&] {
+        if (!SaveDataPath(other))
+            return false;
+        ResetData();
+        return true;
+    }));
+    f().countFor(stopwatch, 2 * Minute);
+    SaveState(true, true);
+    QCOMPARE(f().rows(u"StopwatchRunningTime"_s), Key + u" H10=60"_s);
+    QCOMPARE(sqliteShell(other, u"SELECT StopwatchName, H10 FROM StopwatchRunningTime"_s),
+             Key + u"|120"_s);
 }
 
 QTEST_MAIN(tst_frmStopWatchSave)

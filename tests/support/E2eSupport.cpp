@@ -74,16 +74,6 @@ QList<quint64> windowsOf(qint64 pid, bool onlyVisible) {
 
 } // namespace
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        pause(100);
-    }
-    return true;
-}
-
 quint64 windowIdOf(const QString& text) {
     return text.trimmed().toULongLong(nullptr, 0);
 }
@@ -215,8 +205,9 @@ QMap<QString, QString> E2eHome::hiveSection(const QString& section) const {
     QFile file(userHive());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString header =
-        QStringLiteral("[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\%1]").arg(section);
+    // The empty section is the application key itself.
+    const QString key = QStringLiteral("HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell");
+    const QString header = u'[' + (section.isEmpty() ? key : key + u'\\' + section) + u']';
     static const QRegularExpression value(QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"=\"(.*)\"$"));
     QMap<QString, QString> values;
     bool inSection = false;
@@ -409,4 +400,14 @@ void pressKeys(const QString& window, const QStringList& keys) {
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
         pause(150);
     }
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        pause(100);
+    }
+    return true;
 }

@@ -36,7 +36,8 @@ public:
     void writeSettings(const QMap<QString, QString>& values) const;
     // Adds a section below the application key to the user's hive, after writeSettings.
     void writeSection(const QString& section, const QMap<QString, QString>& values) const;
-    // The values of a section below the application key as the user's hive holds them now.
+    // The values of a section below the application key (the empty one: the key itself) as the
+    // user's hive holds them now.
     QMap<QString, QString> hiveSection(const QString& section) const;
     // Every file below the home with its contents, to see that nothing changed.
     QMap<QString, QByteArray> snapshot() const;
@@ -95,7 +96,8 @@ private:
     QProcess m_process;
 };
 
-// Waits until the condition holds, handling events meanwhile; false when it does not in time.
+// Checks the condition every tenth of a second, events going on meanwhile; false when it has not
+// come true within the time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 // A window id as X tools print it, in decimal or hexadecimal.
 quint64 windowIdOf(const QString& text);

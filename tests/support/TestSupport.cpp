@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 FakeClock::FakeClock() {
     setCurrentClock(this);
 }
@@ -60,4 +63,24 @@ BlockedRegistry::BlockedRegistry() : m_before(qgetenv("TICKWELL_REGISTRY_DIR")) 
 
 BlockedRegistry::~BlockedRegistry() {
     qputenv("TICKWELL_REGISTRY_DIR", m_before);
+}
+
+namespace {
+constexpr uid_t nobody = 65534;
+} // namespace
+
+UnwritableRegistry::UnwritableRegistry(const QString& dir) : m_dir(QFile::encodeName(dir)) {
+    ::chmod(m_dir.constData(), 0555);
+    if (::geteuid() == 0)
+        m_dropped = ::seteuid(nobody) == 0;
+}
+
+UnwritableRegistry::~UnwritableRegistry() {
+    if (m_dropped) [[maybe_unused]]
+        const int restored = ::seteuid(0);
+    ::chmod(m_dir.constData(), 0700);
+}
+
+bool UnwritableRegistry::inForce() const {
+    return ::geteuid() != 0;
 }

@@ -62,6 +62,21 @@ private:
     QByteArray m_before;
 };
 
+// The registry folder as a user who may read it but not write it. Root writes anything, so
+// root acts as an ordinary user meanwhile: files only root may read cannot be read either.
+class UnwritableRegistry {
+public:
+    explicit UnwritableRegistry(const QString& dir);
+    ~UnwritableRegistry();
+    UnwritableRegistry(const UnwritableRegistry&) = delete;
+    UnwritableRegistry& operator=(const UnwritableRegistry&) = delete;
+    bool inForce() const;
+
+private:
+    QByteArray m_dir;
+    bool m_dropped = false;
+};
+
 // A main window that shows nothing: for tests and benchmarks that need only the counting.
 class SilentView : public RefreshView {
 public:

@@ -25,8 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr uid_t nobody = 65534;
-
 const QStringList CounterNames{u"TotalActive"_s,   u"TotalTicks"_s, u"TotalIdle"_s,
                                u"ActiveToday"_s,   u"TotalToday"_s, u"ActiveThisWeek"_s,
                                u"TotalThisWeek"_s, u"TotalCustom"_s};
@@ -72,32 +70,12 @@ public:
     void ResetStopwatchHourTotals(double) override {
         m_log << m_name + u" ResetStopwatchHourTotals"_s;
     }
+    void ChangeAutoSaveTip() override { m_log << m_name + u" ChangeAutoSaveTip"_s; }
     std::function<void()> onAutoSave;
 
 private:
     QString m_name;
     QStringList& m_log;
-};
-
-// The registry folder as a user who may read it but not write it. Root writes anything, so
-// root acts as an ordinary user meanwhile.
-class UnwritableRegistry {
-public:
-    explicit UnwritableRegistry(const QString& dir) : m_dir(QFile::encodeName(dir)) {
-        ::chmod(m_dir.constData(), 0555);
-        if (::geteuid() == 0)
-            m_dropped = ::seteuid(nobody) == 0;
-    }
-    ~UnwritableRegistry() {
-        if (m_dropped) [[maybe_unused]]
-            const int restored = ::seteuid(0);
-        ::chmod(m_dir.constData(), 0700);
-    }
-    bool inForce() const { return ::geteuid() != 0; }
-
-private:
-    QByteArray m_dir;
-    bool m_dropped = false;
 };
 
 } // namespace

@@ -54,6 +54,7 @@ public:
     void UpdateStopwatch(double, double) override {}
     void AutoSave() override {}
     void UpdateStopwatchDatabase() override {}
+    void ChangeAutoSaveTip() override {}
     void ResetStopwatchHourTotals(double elapsed) override {
         history.ResetStopwatchHourTotals(m_name, elapsed, true, hours);
     }
