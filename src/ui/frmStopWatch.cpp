@@ -9,16 +9,12 @@
 #include "WidgetNames.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
-#include "app/Counters.h"
 #include "app/Settings.h"
-#include "app/Trace.h"
 #include "data/StopwatchValues.h"
 #include "data/modTimeDatabase.h"
 #include "modMessage.h"
-#include "platform/Clock.h"
 #include "platform/EventLogging.h"
 #include "settings/modRegistry.h"
-#include "timing/modRollover.h"
 #include "ucCounterDisplay.h"
 
 #include <QCheckBox>
@@ -195,6 +191,8 @@ void frmStopWatch::Form_Load() {
             uCountCustomActive->setCaption(QStringLiteral("Active time"));
         });
         step([&] { txtProjectName_Change(); });
+        // Written once the stopwatch has its number, so that it names the stopwatch as its
+        // caption does.
         step([&] {
             if (!LogDebug)
                 return;
@@ -227,104 +225,6 @@ int frmStopWatch::twips(int value) const {
 
 void frmStopWatch::focusClose() {
     cmdClose->setFocus();
-}
-
-void frmStopWatch::UpdateStopwatch(double ThisActive, double TickDiff) {
-    reported(QStringLiteral("Public Sub UpdateStopwatch(ThisActive As Double, TickDiff As "
-                            "Double)&"),
-             QString(), [&](Step& step) {
-                 step([&] { m_Count.UpdateStopwatch(UserActive, ThisActive, TickDiff); });
-                 step([&] { showCount(); });
-             });
-    if (TraceOn())
-        Trace(QStringLiteral("stopwatch %1 total=%2 active=%3 running=%4")
-                  .arg(StopWatchName())
-                  .arg(m_Count.Total, 0, 'f', 0)
-                  .arg(m_Count.Active, 0, 'f', 0)
-                  .arg(int(!m_Count.Paused())));
-}
-
-void frmStopWatch::showCount() {
-    reported(QStringLiteral("showCount&"), QString(), [&](Step& step) {
-        step([&] {
-            uCountCustom->setTickCount(m_Count.Total);
-            uCountCustomActive->setTickCount(m_Count.Active);
-            if (m_Count.Paused())
-                uCountCustom->Pause();
-            else
-                uCountCustom->Start();
-            if (m_Count.ActivePaused())
-                uCountCustomActive->Pause();
-            else
-                uCountCustomActive->Start();
-        });
-        step([&] { RefreshDisplay(); });
-        step([&] { MakeTip(); });
-    });
-}
-
-void frmStopWatch::RefreshDisplay() {
-    reported(QStringLiteral("RefreshDisplay&"), QString(), [&](Step& step) {
-        for (ucCounterDisplay* counter : {uCountCustom, uCountCustomActive}) {
-            // Hidden counters keep their descriptions current for the tip without drawing.
-            step([&] {
-                if (ShownOnScreen(this))
-                    counter->RefreshDisplay();
-                else
-                    counter->CalcParts();
-            });
-        }
-    });
-}
-
-void frmStopWatch::EnableCustomStartButtons(bool loading) {
-    reported(QStringLiteral("EnableCustomStartButtons&"), QString(), [&](Step& step) {
-        const bool paused = m_Count.Paused();
-        step([&] {
-            cmdCustomStart->setEnabled(paused);
-            mnuStart->setEnabled(paused);
-            cmdCustomPause->setEnabled(!paused);
-            mnuPause->setEnabled(!paused);
-            txtProjectName->setEnabled(paused);
-            lblNameTip->setVisible(!paused);
-        });
-        // Pausing stores the hour's count under the name in use; starting under a name other
-        // than the one stored last begins that name's hour rows.
-        if (paused && !loading) {
-            step([&] { UpdateStopwatchDatabase(); });
-            step([&] { m_LastStoredName = StopWatchName(); });
-        } else if (!paused && StopWatchName() != m_LastStoredName) {
-            step([&] { ResetStopwatchHourTotals(CalcCurrentHourTicks(currentClock().Now())); });
-        }
-    });
-}
-
-void frmStopWatch::cmdCustomStart_Click() {
-    counterButton(
-        QStringLiteral("cmdCustomStart_Click&"), [this] { m_Count.Start(); }, true);
-}
-
-void frmStopWatch::cmdCustomPause_Click() {
-    counterButton(
-        QStringLiteral("cmdCustomPause_Click&"), [this] { m_Count.Pause(); }, true);
-}
-
-void frmStopWatch::cmdCustomReset_Click() {
-    counterButton(
-        QStringLiteral("cmdCustomReset_Click&"), [this] { m_Count.Reset(); }, false);
-}
-
-void frmStopWatch::counterButton(const QString& routine, const std::function<void()>& change,
-                                 bool startOrPause) {
-    reported(routine, QString(), [&](Step& step) {
-        step([&] {
-            change();
-            showCount();
-        });
-        if (startOrPause)
-            step([&] { EnableCustomStartButtons(false); });
-        step([&] { focusClose(); });
-    });
 }
 
 void frmStopWatch::txtProjectName_Change() {
