@@ -362,9 +362,9 @@ void tst_frmStopWatch::autoSaveTip() {
     auto* autoSave = StopwatchFixture::part<QCheckBox>(stopwatch, u"chkAutoSave"_s);
     QCOMPARE(autoSave->isEnabled(), interval > 0);
     QCOMPARE(autoSave->toolTip(), AutoSaveTip(interval).toolTip);
-    // A changed interval is taken up when asked.
+    // A changed interval is taken up when the options ask every stopwatch.
     SaveInterval = 60;
-    stopwatch->ChangeAutoSaveTip();
+    ChangeStopwatchAutoSaveTips();
     QVERIFY(autoSave->isEnabled());
     QCOMPARE(autoSave->toolTip(), AutoSaveTip(60).toolTip);
 }
