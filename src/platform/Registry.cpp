@@ -107,7 +107,7 @@ long existenceStatus(const OpenKey& key) {
     const HiveRead read = readHive(key.hive);
     if (read.status)
         return read.status;
-    return hiveHasKey(read.hive, keyName(key)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return hiveHasKey(*read.hive, keyName(key)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
 // Asking for write access to a key the process may not change is refused at once.
@@ -158,7 +158,7 @@ long queryHiveValue(const OpenKey& key, const QString& name, quint32& type, QVar
     const HiveRead read = readHive(key.hive);
     if (read.status)
         return read.status;
-    const HiveValue* value = findHiveValue(read.hive, keyName(key), name);
+    const HiveValue* value = findHiveValue(*read.hive, keyName(key), name);
     if (!value || value->type == HiveValue::Uninterpreted)
         return ERROR_FILE_NOT_FOUND;
     type = value->type;

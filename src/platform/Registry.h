@@ -12,8 +12,9 @@
 //   HKEY_LOCAL_MACHINE  <first of $XDG_CONFIG_DIRS, default /etc/xdg>/tickwell/machine.reg
 //   HKEY_CLASSES_ROOT   $XDG_DATA_HOME/tickwell/classes.reg
 // or all three in $TICKWELL_REGISTRY_DIR when it is set. Key paths and value names match
-// without regard to case. Every write replaces its file atomically under an advisory lock;
-// a file that does not parse is renamed aside and reported, never overwritten.
+// without regard to case. Every write replaces its file atomically under an advisory lock.
+// A file with lines that do not parse is kept aside under another name and reported, never
+// overwritten; its other lines are still used.
 // The Run key of the current user maps onto XDG autostart entries, and the ProductId of the
 // local machine's CurrentVersion key is answered from /etc/machine-id.
 
