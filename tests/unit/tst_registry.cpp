@@ -229,6 +229,10 @@ private slots:
     void linesThatReadAreUsed();
     void damagedHiveOnFullDisk();
     void readsSeeEditsInPlace();
+    void severalValuesInOneWrite();
+    void severalValuesAllOrNone_data();
+    void severalValuesAllOrNone();
+    void severalAutostartEntries();
     void interruptedWritesRemoved();
     void damagedFilesDoNotOverwriteEachOther();
     void damageWithoutHandlerGoesToStderr();
@@ -700,6 +704,67 @@ void tst_registry::readsSeeEditsInPlace() {
     QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"V"_s).data.toString(), u"aaaa"_s);
     writeBytes(m_registry->userHive(), fileBytes(m_registry->userHive()).replace("aaaa", "bbbb"));
     QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"V"_s).data.toString(), u"bbbb"_s);
+}
+
+void tst_registry::severalValuesInOneWrite() {
+    QCOMPARE(setValue(HKEY_CURRENT_USER, u"Software\\Other"_s, u"Before"_s, u"b"_s), ERROR_SUCCESS);
+    HKEY software = 0;
+    QCOMPARE(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software"_s, KEY_ALL_ACCESS, &software),
+             ERROR_SUCCESS);
+    HiveReplacements replacements;
+    QCOMPARE(RegSetKeyValues(
+                 software, u"Larchmere\\Tickwell\\Timers\\"_s,
+                 {{u"S"_s, REG_SZ, u"x"_s}, {u"D"_s, REG_DWORD, 60000}, {u"s"_s, REG_SZ, u"y"_s}}),
+             ERROR_SUCCESS);
+    RegCloseKey(software);
+    QCOMPARE(replacements.count(), 1);
+    QCOMPARE(QString::fromUtf8(fileBytes(m_registry->userHive())),
+             header + u"[HKEY_CURRENT_USER\\Software\\Other]\n\"Before\"=\"b\"\n\n"_s +
+                 timersSection + u"\"S\"=\"y\"\n\"D\"=dword:0000ea60\n\n"_s);
+}
+
+void tst_registry::severalValuesAllOrNone_data() {
+    QTest::addColumn<quint32>("access");
+    QTest::addColumn<QString>("subKey");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<long>("status");
+    const QString timers = u"Larchmere\\Tickwell\\Timers"_s;
+    QTest::addRow("unsupported type") << KEY_ALL_ACCESS << timers << REG_BINARY
+                                      << QVariant(QByteArray("\1")) << ERROR_UNSUPPORTED_TYPE;
+    QTest::addRow("DWORD out of range")
+        << KEY_ALL_ACCESS << timers << REG_DWORD << QVariant(qlonglong(0x100000000))
+        << ERROR_INVALID_PARAMETER;
+    QTest::addRow("read-only handle")
+        << KEY_READ << timers << REG_SZ << QVariant(u"x"_s) << ERROR_ACCESS_DENIED;
+    QTest::addRow("line break in the key name") << KEY_ALL_ACCESS << u"Larch\nmere"_s << REG_SZ
+                                                << QVariant(u"x"_s) << ERROR_INVALID_PARAMETER;
+}
+
+void tst_registry::severalValuesAllOrNone() {
+    QFETCH(quint32, access);
+    QFETCH(QString, subKey);
+    QFETCH(quint32, type);
+    QFETCH(QVariant, data);
+    QFETCH(long, status);
+    QCOMPARE(setValue(HKEY_CURRENT_USER, timersKey, u"Old"_s, u"o"_s), ERROR_SUCCESS);
+    const QByteArray before = fileBytes(m_registry->userHive());
+    HKEY software = 0;
+    QCOMPARE(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software"_s, access, &software), ERROR_SUCCESS);
+    QCOMPARE(RegSetKeyValues(software, subKey, {{u"New"_s, REG_SZ, u"n"_s}, {u"V"_s, type, data}}),
+             status);
+    RegCloseKey(software);
+    QCOMPARE(fileBytes(m_registry->userHive()), before);
+}
+
+void tst_registry::severalAutostartEntries() {
+    QCOMPARE(
+        RegSetKeyValues(HKEY_CURRENT_USER, runKey,
+                        {{u"First"_s, REG_SZ, u"/bin/one"_s}, {u"Second"_s, REG_SZ, u"two"_s}}),
+        ERROR_SUCCESS);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, runKey, u"First"_s).data.toString(), u"/bin/one"_s);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, runKey, u"Second"_s).data.toString(), u"two"_s);
+    QVERIFY(!QFile::exists(m_registry->userHive()));
 }
 
 // A process killed while it wrote the hive leaves a temporary file as large as the hive; the
