@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -24,11 +25,15 @@ double median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
-double medianNanoseconds(int runs, const std::function<void()>& body) {
+double medianNanoseconds(int runs, const std::function<void()>& body,
+                         const std::function<void()>& prepare) {
     std::vector<double> times;
     times.reserve(static_cast<size_t>(runs));
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
         times.push_back(nanosecondsOf(body));
+    }
     return median(times);
 }
 
@@ -58,4 +63,24 @@ bool bareReplace(const QByteArray& path, const QByteArray& temporary, const QByt
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     return ::rename(temporary.constData(), path.constData()) == 0 && ok;
+}
+
+bool writePaddedHive(const QString& path, qsizetype targetBytes) {
+    QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\r\n";
+    text.reserve(targetBytes + 64);
+    for (int i = 0; text.size() < targetBytes; ++i)
+        text += QStringLiteral("\"Setting%1\"=\"%2\"\r\n").arg(i).arg(i * 1000).toUtf8();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sizeName(qsizetype bytes) {
+    return bytes >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
+                                : QStringLiteral("%1 KB").arg(bytes / 1024);
 }

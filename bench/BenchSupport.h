@@ -10,8 +10,10 @@
 // The middle value of times measured one by one.
 double median(std::vector<double> times);
 
-// Runs body `runs` times and returns the median wall time of one run in nanoseconds.
-double medianNanoseconds(int runs, const std::function<void()>& body);
+// Runs body `runs` times and returns the median wall time of one run in nanoseconds; prepare,
+// when given, runs before each run and is not timed.
+double medianNanoseconds(int runs, const std::function<void()>& body,
+                         const std::function<void()>& prepare = {});
 
 // The medians of body and baseline run one after the other, runs times, so that a disk or a
 // machine whose speed drifts during the run weighs on both alike.
@@ -24,3 +26,13 @@ void printFigure(const QString& name, double nanoseconds, double baselineNanosec
 // What replacing a file cannot do without: write a temporary file, fsync it, rename it over
 // path. False when any step failed.
 bool bareReplace(const QByteArray& path, const QByteArray& temporary, const QByteArray& bytes);
+
+// Writes a hive file of about targetBytes at path: the settings key padded with values that
+// nothing reads, in the CR LF lines a Windows tool writes. False when it cannot be written.
+bool writePaddedHive(const QString& path, qsizetype targetBytes);
+
+// The whole content of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+
+// "1 KB", "100 KB", "10 MB": a size as the figures name it.
+QString sizeName(qsizetype bytes);

@@ -1,6 +1,7 @@
-// What a periodic save of the counters costs: SaveState (eight counters and "LastSaved", each
-// an atomic replacement of the user's hive) against eight bare write-fsync-rename cycles of a
-// file of the same size in the same folder, for a small hive and a large one.
+// What a periodic save of the counters costs: SaveState (eight counters and "LastSaved" in
+// one replacement of the user's hive) against one bare write-fsync-rename of a file of the
+// same size in the same folder, for hives of 1 KB, 100 KB and 10 MB; and how a save grows with
+// the hive against the 1 KB one.
 
 #include "BenchSupport.h"
 
@@ -17,27 +18,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int runs = 25;
-constexpr int barePerSave = 8;
+struct HiveSize {
+    qsizetype bytes;
+    int runs; // fewer for the large hive, whose runs take long
+};
 
-// A hive of about targetBytes: the settings key padded with values that nothing reads.
-bool writeHive(const QString& path, qsizetype targetBytes) {
-    QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n"
-                      "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\r\n";
-    for (int i = 0; text.size() < targetBytes; ++i)
-        text += u"\"Setting%1\"=\"%2\"\r\n"_s.arg(i).arg(i * 1000).toUtf8();
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
+constexpr HiveSize sizes[] = {{1024, 25}, {100 * 1024, 25}, {10 * 1024 * 1024, 7}};
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-double measureHive(const QString& dir, qsizetype targetBytes) {
+double measureHive(const QString& dir, const HiveSize& size) {
     const QString hive = RegHiveFilePath(HKEY_CURRENT_USER);
-    if (!writeHive(hive, targetBytes)) {
+    if (!writePaddedHive(hive, size.bytes)) {
         QTextStream(stdout) << "cannot write " << hive << '\n';
         return 0;
     }
@@ -47,22 +37,21 @@ double measureHive(const QString& dir, qsizetype targetBytes) {
     double counter = 0;
     int failures = 0;
     const auto [save, bare] = interleavedMedians(
-        runs,
+        size.runs,
         [&] {
             TotalToday = ++counter * 1000;
             SaveState(true, false);
         },
-        [&] {
-            for (int i = 0; i < barePerSave; ++i)
-                failures += bareReplace(path, temporary, bytes) ? 0 : 1;
-        });
+        [&] { failures += bareReplace(path, temporary, bytes) ? 0 : 1; });
     bytes = fileBytes(hive);
     const bool saved =
-        fileBytes(hive).contains(u"\"TotalToday\"=\"%1\""_s.arg(ShortestText(TotalToday)).toUtf8());
-    QTextStream(stdout) << "hive of " << bytes.size() << " bytes, " << runs << " runs each, "
+        bytes.contains(u"\"TotalToday\"=\"%1\""_s.arg(ShortestText(TotalToday)).toUtf8());
+    QTextStream(stdout) << "hive of " << bytes.size() << " bytes, " << size.runs << " runs each, "
                         << (saved ? "counters saved" : "COUNTERS NOT SAVED") << ", " << failures
                         << " failed bare writes\n";
-    printFigure(u"SaveState against %1 bare write-fsync-rename"_s.arg(barePerSave), save, bare);
+    printFigure(
+        u"SaveState in a %1 hive against one bare write-fsync-rename"_s.arg(sizeName(size.bytes)),
+        save, bare);
     return save;
 }
 
@@ -71,8 +60,12 @@ double measureHive(const QString& dir, qsizetype targetBytes) {
 int main() {
     QTemporaryDir dir;
     qputenv("TICKWELL_REGISTRY_DIR", QFile::encodeName(dir.path()));
-    const double small = measureHive(dir.path(), 1024);
-    const double large = measureHive(dir.path(), 100 * 1024);
-    printFigure(u"SaveState in a 100 KB hive against a 1 KB hive"_s, large, small);
+    std::vector<double> saves;
+    for (const HiveSize& size : sizes)
+        saves.push_back(measureHive(dir.path(), size));
+    for (size_t i = 1; i < saves.size(); ++i) {
+        printFigure(u"SaveState in a %1 hive against a 1 KB hive"_s.arg(sizeName(sizes[i].bytes)),
+                    saves[i], saves[0]);
+    }
     return 0;
 }

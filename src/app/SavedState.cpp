@@ -34,47 +34,40 @@ bool saveIntervalPassed(const QDateTime& now) {
     return seconds >= SaveInterval || seconds < 0;
 }
 
-// The counters in the order they are written.
-std::vector<std::pair<QString, double>> counterValues() {
+// The values of one save, in the order they are written.
+std::vector<std::pair<QString, QString>> savedValues(const QDateTime& now) {
     return {
-        {QStringLiteral("TotalActive"), TotalActive},
-        {QStringLiteral("TotalTicks"), TotalTicks},
-        {QStringLiteral("TotalIdle"), TotalIdle},
-        {QStringLiteral("ActiveToday"), ActiveToday},
-        {QStringLiteral("TotalToday"), TotalToday},
-        {QStringLiteral("ActiveThisWeek"), ActiveThisWeek},
-        {QStringLiteral("TotalThisWeek"), TotalThisWeek},
-        {QStringLiteral("TotalCustom"), TotalCustom},
+        {QStringLiteral("TotalActive"), ShortestText(TotalActive)},
+        {QStringLiteral("TotalTicks"), ShortestText(TotalTicks)},
+        {QStringLiteral("TotalIdle"), ShortestText(TotalIdle)},
+        {QStringLiteral("ActiveToday"), ShortestText(ActiveToday)},
+        {QStringLiteral("TotalToday"), ShortestText(TotalToday)},
+        {QStringLiteral("ActiveThisWeek"), ShortestText(ActiveThisWeek)},
+        {QStringLiteral("TotalThisWeek"), ShortestText(TotalThisWeek)},
+        {QStringLiteral("TotalCustom"), ShortestText(TotalCustom)},
+        {QStringLiteral("LastSaved"), LastSavedText(now)},
     };
 }
 
-// Writes the values of one save. A value that cannot be written is reported only when no
-// failure has been reported since the last complete save, or when the user asked to retry it:
-// an unwritable folder must not bring up a report at every save.
-class TimerWriter {
-public:
-    void write(Step& step, const QString& name, const QString& text) {
-        bool retrying = false;
-        bool written = false;
-        step([&] {
-            written = SetRegSetting(name, text, TimersSection, true, HKEY_CURRENT_USER);
-            if (written || (saveProblemReported && !retrying))
-                return;
-            saveProblemReported = true;
-            retrying = true;
-            raiseError(ErrPathFileAccess,
-                       QStringLiteral("The counters could not be saved in %1. Counting goes on, "
-                                      "and each save tries again.")
-                           .arg(RegHiveFilePath(HKEY_CURRENT_USER)));
-        });
-        m_allWritten = m_allWritten && written;
-    }
-
-    bool allWritten() const { return m_allWritten; }
-
-private:
-    bool m_allWritten = true;
-};
+// Writes the values of one save in one replacement of the settings file. A failure is
+// reported only when none has been reported since the last complete save, or when the user
+// asked to retry: an unwritable folder must not bring up a report at every save.
+bool writeTimers(Step& step, const std::vector<std::pair<QString, QString>>& values) {
+    bool retrying = false;
+    bool written = false;
+    step([&] {
+        written = SetRegSettings(values, TimersSection, true, HKEY_CURRENT_USER);
+        if (written || (saveProblemReported && !retrying))
+            return;
+        saveProblemReported = true;
+        retrying = true;
+        raiseError(ErrPathFileAccess,
+                   QStringLiteral("The counters could not be saved in %1. Counting goes on, and "
+                                  "each save tries again.")
+                       .arg(RegHiveFilePath(HKEY_CURRENT_USER)));
+    });
+    return written;
+}
 
 void saveStopwatches(Step& step) {
     if (OpenStopwatchCount < 1 || ShuttingDown)
@@ -117,20 +110,19 @@ void SaveState(bool force, bool updateDatabase) {
     const QDateTime now = ToTheSecond(currentClock().Now());
     if (!force && !saveIntervalPassed(now))
         return;
-    TimerWriter writer;
-    const bool completed = reported(
-        QStringLiteral("SaveState&"), QStringLiteral("saving the counters"), [&](Step& step) {
-            // The settings file before the data file: it is local and quick, while the data
-            // file may wait for a lock or fail, and a program ended meanwhile keeps its counters.
-            for (const auto& [name, value] : counterValues())
-                writer.write(step, name, ShortestText(value));
-            if (updateDatabase)
-                step([&] { UpdateDatabaseCounters(); });
-            saveStopwatches(step);
-            step([&] { LastSaved = now; });
-            writer.write(step, QStringLiteral("LastSaved"), LastSavedText(now));
-        });
-    if (completed && writer.allWritten())
+    bool written = false;
+    const bool completed = reported(QStringLiteral("SaveState&"),
+                                    QStringLiteral("saving the counters"), [&](Step& step) {
+                                        // The settings file before the data file: it is local and
+                                        // quick, while the data file may wait for a lock or fail,
+                                        // and a program ended meanwhile keeps its counters.
+                                        written = writeTimers(step, savedValues(now));
+                                        if (updateDatabase)
+                                            step([&] { UpdateDatabaseCounters(); });
+                                        saveStopwatches(step);
+                                        step([&] { LastSaved = now; });
+                                    });
+    if (completed && written)
         saveProblemReported = false;
 }
 

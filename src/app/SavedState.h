@@ -11,8 +11,9 @@ inline const QString TimersSection = QStringLiteral("Timers");
 inline QDateTime LastSaved; // invalid until the first save
 
 // Without force, saves only when "SaveInterval" whole seconds have passed since the last save
-// (or the clock has been put back before it). A registry that cannot be written is reported
-// once; counting goes on and every later save tries again.
+// (or the clock has been put back before it). The counters and the time of the save go into
+// the settings file in one replacement of it, before the data file is written. A registry that
+// cannot be written is reported once; counting goes on and every later save tries again.
 void SaveState(bool force, bool updateDatabase);
 // Today's and this week's counters come back when the last save was in the same day and week;
 // the custom timer always.

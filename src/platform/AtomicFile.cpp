@@ -75,6 +75,39 @@ int fillTemporary(int fd, const QByteArray& contents, mode_t mode) {
     return error;
 }
 
+// The temporary files of writes to path are named ".<name>.writing-XXXXXX" beside it: a name
+// no one else gives a file, so that those a kill left behind can be told apart.
+QString temporaryStem(const QString& path) {
+    return folderOf(path) + QStringLiteral("/.") + QFileInfo(path).fileName() +
+           QStringLiteral(".writing-");
+}
+
+// A new temporary file beside path that holds contents, durably; its name comes back in
+// temporary. On failure nothing is left behind.
+int writeTemporary(const QString& path, const QByteArray& contents, mode_t mode,
+                   QByteArray& temporary) {
+    temporary = nativePath(temporaryStem(path) + QStringLiteral("XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = fillTemporary(fd, contents, mode);
+    if (error)
+        ::unlink(temporary.constData());
+    return error;
+}
+
+int renameWithoutReplacing(const QString& path, const QString& target) {
+    if (::renameat2(AT_FDCWD, nativePath(path).constData(), AT_FDCWD,
+                    nativePath(target).constData(), RENAME_NOREPLACE) != 0)
+        return errno;
+    return syncFolder(folderOf(target));
+}
+
+// What link() says on a file system without hard links.
+bool hasNoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
 } // namespace
 
 int readWholeFile(const QString& path, QByteArray& contents) {
@@ -92,20 +125,38 @@ int readWholeFile(const QString& path, QByteArray& contents) {
 }
 
 int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode) {
-    const QString folder = folderOf(path);
-    QByteArray temporary = nativePath(folder + QStringLiteral("/.") + QFileInfo(path).fileName() +
-                                      QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = fillTemporary(fd, contents, modeFor(path, newFileMode));
-    if (!error && ::rename(temporary.constData(), nativePath(path).constData()) != 0)
-        error = errno;
-    if (error) {
+    QByteArray temporary;
+    if (const int error = writeTemporary(path, contents, modeFor(path, newFileMode), temporary))
+        return error;
+    if (::rename(temporary.constData(), nativePath(path).constData()) != 0) {
+        const int error = errno;
         ::unlink(temporary.constData());
         return error;
     }
-    return syncFolder(folder);
+    return syncFolder(folderOf(path));
+}
+
+QStringList temporaryFilesOf(const QString& path) {
+    const QDir folder(folderOf(path));
+    const QString pattern = QFileInfo(temporaryStem(path)).fileName() + QStringLiteral("??????");
+    QStringList files;
+    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden))
+        files << folder.filePath(name);
+    return files;
+}
+
+int keepCopyAs(const QString& path, const QString& target, const QByteArray& contents) {
+    if (::link(nativePath(path).constData(), nativePath(target).constData()) == 0)
+        return syncFolder(folderOf(target));
+    if (!hasNoHardLinks(errno))
+        return errno;
+    QByteArray temporary;
+    if (const int error = writeTemporary(path, contents, modeFor(path, PrivateFileMode), temporary))
+        return error;
+    const int error = renameWithoutReplacing(QFile::decodeName(temporary), target);
+    if (error)
+        ::unlink(temporary.constData());
+    return error;
 }
 
 int appendToFile(const QString& path, const QByteArray& contents, mode_t newFileMode) {
@@ -134,13 +185,6 @@ int removeFileDurably(const QString& path) {
     return syncFolder(folderOf(path));
 }
 
-int renameWithoutReplacing(const QString& path, const QString& target) {
-    if (::renameat2(AT_FDCWD, nativePath(path).constData(), AT_FDCWD,
-                    nativePath(target).constData(), RENAME_NOREPLACE) != 0)
-        return errno;
-    return syncFolder(folderOf(target));
-}
-
 int makeFolders(const QString& path) {
     const QString clean = QDir::cleanPath(path);
     if (QFileInfo(clean).isDir())
@@ -161,11 +205,12 @@ int writeAccessError(const QString& path) {
                                                                                           : errno;
 }
 
-FileLock::FileLock(const QString& lockPath) {
+FileLock::FileLock(const QString& lockPath, Wait wait) {
+    const int operation = wait == Wait::Never ? LOCK_EX | LOCK_NB : LOCK_EX;
     m_fd = openFile(lockPath, O_RDWR | O_CREAT, 0644);
     if (m_fd < 0)
         m_error = errno;
-    else if (retryOnInterrupt([&] { return ::flock(m_fd, LOCK_EX); }) != 0)
+    else if (retryOnInterrupt([&] { return ::flock(m_fd, operation); }) != 0)
         m_error = errno;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -22,6 +23,16 @@ int readWholeFile(const QString& path, QByteArray& contents);
 // A new file gets newFileMode; a replaced one keeps its own mode.
 int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode);
 
+// The temporary files of writes to path that never ended (the process was killed), each as
+// large as the file. A write under way has one too: remove them only while holding the lock
+// that every writer of path holds.
+QStringList temporaryFilesOf(const QString& path);
+
+// Makes target a second name of the file at path, never replacing an existing target (EEXIST).
+// Where the file system has no hard links, target becomes a durable copy of contents, which
+// must be the file's bytes.
+int keepCopyAs(const QString& path, const QString& target, const QByteArray& contents);
+
 // Appends contents to path. A new file gets newFileMode (or less, as the umask asks); an
 // existing one keeps its own mode. A write that fails part-way is cut off again, so that no
 // half entry runs into the next one.
@@ -29,9 +40,6 @@ int appendToFile(const QString& path, const QByteArray& contents, mode_t newFile
 
 // Removes a file and flushes its folder.
 int removeFileDurably(const QString& path);
-
-// Renames path to target, never replacing an existing target.
-int renameWithoutReplacing(const QString& path, const QString& target);
 
 // Creates a folder and any missing parents.
 int makeFolders(const QString& path);
@@ -44,7 +52,9 @@ int writeAccessError(const QString& path);
 // take the same lock file run one at a time.
 class FileLock {
 public:
-    explicit FileLock(const QString& lockPath);
+    enum class Wait { UntilFree, Never };
+    // With Wait::Never a lock that another process holds gives EWOULDBLOCK at once.
+    explicit FileLock(const QString& lockPath, Wait wait = Wait::UntilFree);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

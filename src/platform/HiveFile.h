@@ -36,11 +36,24 @@ struct Hive {
     std::vector<HiveKey> keys;
 };
 
-struct HiveParse {
-    Hive hive;
-    QString problem; // empty when the whole file parsed
+// A line left out of a file that reads otherwise.
+struct DroppedLine {
+    int number = 0;  // counted from 1; the first line of a value continued over several
+    QString excerpt; // its beginning, control characters shown as \xNN
+    QString reason;
 };
 
+struct HiveParse {
+    Hive hive;
+    QString problem; // set when the file is no regedit export at all: nothing of it is read
+    std::vector<DroppedLine> dropped; // lines that could not be read; all others were
+
+    bool damaged() const { return !problem.isEmpty() || !dropped.empty(); }
+};
+
+// One bad line costs that line, not the file: a value cut off by a crash or a hand edit gone
+// wrong must not take the data file's location and the saved counters with it. Values below
+// a key name that cannot be read are left out too, as they belong to no known key.
 HiveParse parseHive(const QByteArray& bytes);
 QByteArray serialiseHive(const Hive& hive);
 

@@ -6,16 +6,20 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-// The hive files on disk. Nothing is kept between calls: every read parses the file as it is
-// now, and every change re-reads it under the hive's lock before replacing it.
+// The hive files on disk. Every read reads the file as it is now, and every change re-reads it
+// under the hive's lock before replacing it. Only the parse of the bytes read last is kept, for
+// a read that finds the same bytes again: a start reads dozens of values.
 
 struct HiveRead {
     long status = ERROR_SUCCESS;
-    Hive hive; // empty when the file is missing or was damaged
+    std::shared_ptr<const Hive> hive; // never null; empty when the file is missing or unreadable
 };
 
-// A damaged file is set aside and reported; the read then sees an empty hive.
+// A damaged file is kept aside under another name and reported once, and a clean file of the
+// lines that could be read takes its place; the read sees those lines. The first use of a hive
+// in a process removes the temporary files of writes that a kill cut short.
 HiveRead readHive(HKEY hive);
 
 // Runs change on the current content under the lock and writes the result back unless

@@ -107,7 +107,7 @@ long existenceStatus(const OpenKey& key) {
     const HiveRead read = readHive(key.hive);
     if (read.status)
         return read.status;
-    return hiveHasKey(read.hive, keyName(key)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return hiveHasKey(*read.hive, keyName(key)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
 // Asking for write access to a key the process may not change is refused at once.
@@ -158,7 +158,7 @@ long queryHiveValue(const OpenKey& key, const QString& name, quint32& type, QVar
     const HiveRead read = readHive(key.hive);
     if (read.status)
         return read.status;
-    const HiveValue* value = findHiveValue(read.hive, keyName(key), name);
+    const HiveValue* value = findHiveValue(*read.hive, keyName(key), name);
     if (!value || value->type == HiveValue::Uninterpreted)
         return ERROR_FILE_NOT_FOUND;
     type = value->type;
@@ -192,13 +192,42 @@ std::optional<QVariant> storedForm(quint32 type, const QVariant& data) {
     return QVariant(static_cast<qint32>(static_cast<quint32>(number)));
 }
 
-long setValue(const OpenKey& key, const QString& name, quint32 type, const QVariant& data) {
+// Each value in the form the hive stores, or the status that refuses one of them.
+long storedValues(const std::vector<RegValue>& values, std::vector<HiveValue>& stored) {
+    for (const RegValue& value : values) {
+        if (value.type != REG_SZ && value.type != REG_DWORD)
+            return ERROR_UNSUPPORTED_TYPE;
+        const std::optional<QVariant> data = storedForm(value.type, value.data);
+        if (!data)
+            return ERROR_INVALID_PARAMETER;
+        stored.push_back(HiveValue{value.name, value.type, *data});
+    }
+    return ERROR_SUCCESS;
+}
+
+long setAutostartValues(const std::vector<HiveValue>& values) {
+    for (const HiveValue& value : values) {
+        const long status = value.type == REG_SZ ? setAutostart(value.name, value.data.toString())
+                                                 : ERROR_UNSUPPORTED_TYPE;
+        if (status)
+            return status;
+    }
+    return ERROR_SUCCESS;
+}
+
+long setValues(const OpenKey& key, const std::vector<RegValue>& values) {
+    std::vector<HiveValue> stored;
+    if (const long status = storedValues(values, stored))
+        return status;
     if (isRunKey(key))
-        return type == REG_SZ ? setAutostart(name, data.toString()) : ERROR_UNSUPPORTED_TYPE;
-    if (isProductId(key, name))
+        return setAutostartValues(stored);
+    if (std::any_of(stored.begin(), stored.end(),
+                    [&](const HiveValue& value) { return isProductId(key, value.name); }))
         return ERROR_ACCESS_DENIED;
     return changeHive(key.hive, [&](Hive& hive) {
-        setHiveValue(ensureHiveKey(hive, keyName(key)), HiveValue{name, type, data});
+        HiveKey& section = ensureHiveKey(hive, keyName(key));
+        for (const HiveValue& value : stored)
+            setHiveValue(section, value);
         return ERROR_SUCCESS;
     });
 }
@@ -248,10 +277,19 @@ long RegSetValueEx(HKEY key, const QString& valueName, quint32 type, const QVari
     OpenKey open;
     if (const long status = findKeyFor(key, KEY_SET_VALUE, open))
         return status;
-    if (type != REG_SZ && type != REG_DWORD)
-        return ERROR_UNSUPPORTED_TYPE;
-    const std::optional<QVariant> stored = storedForm(type, data);
-    return stored ? setValue(open, valueName, type, *stored) : ERROR_INVALID_PARAMETER;
+    return setValues(open, {RegValue{valueName, type, data}});
+}
+
+long RegSetKeyValues(HKEY key, const QString& subKey, const std::vector<RegValue>& values) {
+    OpenKey open;
+    if (const long status = findKeyFor(key, KEY_SET_VALUE, open))
+        return status;
+    open.path = joinedPath(open.path, subKey);
+    if (!isUsablePath(open.path))
+        return ERROR_INVALID_PARAMETER;
+    if (const long status = accessStatus(open))
+        return status;
+    return setValues(open, values);
 }
 
 long RegDeleteValue(HKEY key, const QString& valueName) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // A registry of our own, with the calls and status codes of the Windows registry. Each hive is
 // one text file in regedit-export syntax:
@@ -12,8 +13,9 @@
 //   HKEY_LOCAL_MACHINE  <first of $XDG_CONFIG_DIRS, default /etc/xdg>/tickwell/machine.reg
 //   HKEY_CLASSES_ROOT   $XDG_DATA_HOME/tickwell/classes.reg
 // or all three in $TICKWELL_REGISTRY_DIR when it is set. Key paths and value names match
-// without regard to case. Every write replaces its file atomically under an advisory lock;
-// a file that does not parse is renamed aside and reported, never overwritten.
+// without regard to case. Every write replaces its file atomically under an advisory lock.
+// A file with lines that do not parse is kept aside under another name and reported, never
+// overwritten; its other lines are still used.
 // The Run key of the current user maps onto XDG autostart entries, and the ProductId of the
 // local machine's CurrentVersion key is answered from /etc/machine-id.
 
@@ -57,6 +59,19 @@ long RegQueryValueEx(HKEY key, const QString& valueName, quint32* type, QVariant
 // REG_SZ takes the text form of data, REG_DWORD its integer form; other types give
 // ERROR_UNSUPPORTED_TYPE and store nothing.
 long RegSetValueEx(HKEY key, const QString& valueName, quint32 type, const QVariant& data);
+
+// A value as RegSetValueEx takes it.
+struct RegValue {
+    QString name;
+    quint32 type = REG_SZ;
+    QVariant data;
+};
+
+// Sets several values of the key subKey names below key, creating that key when it is missing,
+// in one replacement of the hive file: all are stored or none, and a periodic save of many
+// values costs one write. Each value is checked as RegSetValueEx checks it, with its status
+// codes. The Run key's entries are files of their own, set one after the other.
+long RegSetKeyValues(HKEY key, const QString& subKey, const std::vector<RegValue>& values);
 long RegDeleteValue(HKEY key, const QString& valueName);
 
 // The file that holds a hive (empty for an unknown hive).

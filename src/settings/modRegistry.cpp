@@ -124,6 +124,16 @@ bool SetRegBoolean(const QString& valueName, bool value, const QString& section,
     });
 }
 
+bool SetRegSettings(const std::vector<std::pair<QString, QString>>& values, const QString& section,
+                    bool encode, HKEY hive) {
+    return passOn(QStringLiteral("SetRegSettings&"), [&] {
+        std::vector<RegValue> stored;
+        for (const auto& [name, text] : values)
+            stored.push_back(RegValue{name, REG_SZ, encode ? EncodeRegText(text) : text});
+        return RegSetKeyValues(hive, sectionPath(section), stored) == ERROR_SUCCESS;
+    });
+}
+
 QVariant Reg_QueryValue(HKEY hive, const QString& keyPath, const QString& valueName, bool clean) {
     return passOn(QStringLiteral("Reg_QueryValue&"), [&] {
         KeyHandle handle;

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+#include <vector>
+
 // The application's key; every setting lives under it, in a section (a sub-key, or the key
 // itself for the empty section).
 inline const QString REG_APPROOT = QStringLiteral("Software\\Larchmere\\Tickwell");
@@ -28,6 +31,10 @@ bool SetRegSetting(const QString& valueName, const QString& text, const QString&
                    bool encode = true, HKEY hive = HKEY_CURRENT_USER);
 bool SetRegBoolean(const QString& valueName, bool value, const QString& section = {},
                    HKEY hive = HKEY_CURRENT_USER);
+// Several values of one section, name and text, in one write of the hive: true when all were
+// written, and then nothing of them is lost to a crash in between.
+bool SetRegSettings(const std::vector<std::pair<QString, QString>>& values,
+                    const QString& section = {}, bool encode = true, HKEY hive = HKEY_CURRENT_USER);
 
 // General routines on any key path; the value comes back as text, an integer, or nothing.
 QVariant Reg_QueryValue(HKEY hive, const QString& keyPath, const QString& valueName, bool clean);

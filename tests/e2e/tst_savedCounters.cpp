@@ -1,6 +1,9 @@
 #include "E2eSupport.h"
 #include "FakeTime.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <csignal>
@@ -33,6 +36,7 @@ private slots:
     void endingSignalsLoseNothing();
     void killLosesAtMostTheSaveInterval();
     void killedJustAfterMidnightStartsTheNewDay();
+    void cutOffLineCostsOnlyThatLine();
 };
 
 void tst_savedCounters::restoredByDate_data() {
@@ -227,6 +231,57 @@ void tst_savedCounters::killedJustAfterMidnightStartsTheNewDay() {
     QCOMPARE(carried(refresh, u"TotalToday"_s, u"TotalTicks"_s), 0.0);
     QCOMPARE(carried(refresh, u"ActiveToday"_s, u"TotalActive"_s), 0.0);
     QVERIFY(carried(refresh, u"TotalThisWeek"_s, u"TotalTicks"_s) >= 70000);
+}
+
+// A settings file whose last line was cut off (another program's write ended by a crash) costs
+// that line alone: the data file is found, today's counters go on, the line is named in the
+// report, and the file as it was is kept beside the clean one.
+void tst_savedCounters::cutOffLineCostsOnlyThatLine() {
+    E2eHome home;
+    // Away from where a data file is looked for by default, so only the setting can find it.
+    const QString dataFile = home.path() + u"/elsewhere.twd"_s;
+    QVERIFY(QFile::rename(home.dataFile(), dataFile));
+    QMap<QString, QString> settings = QuickSettings;
+    settings[u"DatabasePath"_s] = dataFile;
+    home.writeSettings(settings);
+    QMap<QString, QString> saved = SavedCounters;
+    saved[u"LastSaved"_s] = u"03/12/2026 08:00:00"_s;
+    home.writeSection(u"Timers"_s, saved);
+    QFile hive(home.userHive());
+    QVERIFY(hive.open(QIODevice::Append));
+    hive.write("\"StopwatchValues\"=\"work:36");
+    hive.close();
+    QVERIFY(hive.open(QIODevice::ReadOnly));
+    const QByteArray damaged = hive.readAll();
+    hive.close();
+
+    TickwellProcess tickwell(home);
+    tickwell.process().setProcessEnvironment(
+        startingAt(home.environment(), u"2026-12-03 10:00:00"_s));
+    tickwell.start();
+    const QString window = waitForWindow(u"Tickwell - Unexpected error"_s, 15000);
+    QVERIFY2(!window.isEmpty(), "the cut-off line was not reported");
+    runTool(u"xdotool"_s, {u"windowfocus"_s, window});
+    runTool(u"xdotool"_s, {u"key"_s, u"Escape"_s});
+    const QMap<QString, double> refresh = tickwell.nextRefresh(15000);
+    QVERIFY2(!refresh.isEmpty(), qPrintable(tickwell.otherLines().join(u'\n')));
+    QCOMPARE(carried(refresh, u"ActiveToday"_s, u"TotalActive"_s), 5000.0);
+    QCOMPARE(carried(refresh, u"TotalToday"_s, u"TotalTicks"_s), 7000.0);
+    QCOMPARE(refresh.value(u"TotalCustom"_s), 9000.0);
+
+    const QDir config(QFileInfo(home.userHive()).path());
+    const QStringList aside = config.entryList({u"user.reg.damaged-*"_s});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(config.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+    QFile log(home.path() + u"/state/tickwell/errors.log"_s);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray errors = log.readAll();
+    QVERIFY2(errors.contains(aside.first().toUtf8()), errors.constData());
+    const QByteArray lastLine = u"line %1 ("_s.arg(damaged.count('\n') + 1).toUtf8();
+    QVERIFY2(errors.contains(lastLine), errors.constData());
+    QVERIFY(!home.hiveSection(u"Timers"_s).contains(u"StopwatchValues"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_savedCounters)

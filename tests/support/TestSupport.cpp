@@ -3,6 +3,10 @@
 #include "platform/Registry.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +55,33 @@ TempRegistry::~TempRegistry() {
 
 QString TempRegistry::userHive() const {
     return RegHiveFilePath(HKEY_CURRENT_USER);
+}
+
+HiveReplacements::HiveReplacements() {
+    const QFileInfo hive(RegHiveFilePath(HKEY_CURRENT_USER));
+    m_name = QFile::encodeName(hive.fileName());
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0 || ::inotify_add_watch(m_fd, QFile::encodeName(hive.path()).constData(),
+                                        IN_MOVED_FROM | IN_MOVED_TO) < 0)
+        qFatal("cannot watch %s", qPrintable(hive.path()));
+}
+
+HiveReplacements::~HiveReplacements() {
+    ::close(m_fd);
+}
+
+int HiveReplacements::count() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
+                ++m_count;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return m_count;
 }
 
 BlockedRegistry::BlockedRegistry() : m_before(qgetenv("TICKWELL_REGISTRY_DIR")) {

@@ -47,6 +47,26 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Counts the files renamed onto the user's hive while the object lives: each rename is one
+// replacement of the whole file. The registry folder must exist when the object is made.
+// Renames away from the folder's files are watched too: the system merges a rename onto the
+// same name with the one before it unless another event lies between them.
+class HiveReplacements {
+public:
+    HiveReplacements();
+    ~HiveReplacements();
+    HiveReplacements(const HiveReplacements&) = delete;
+    HiveReplacements& operator=(const HiveReplacements&) = delete;
+
+    // The replacements so far.
+    int count();
+
+private:
+    int m_fd = -1;
+    int m_count = 0;
+    QByteArray m_name;
+};
+
 // Points the registry, for the life of the object, at a folder below a regular file: every
 // write fails, the superuser's too, and reads find nothing. The registry in force before comes
 // back afterwards.

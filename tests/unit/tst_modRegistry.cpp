@@ -58,6 +58,8 @@ private slots:
     void dwordReadsAsText_data();
     void dwordReadsAsText();
     void missingSectionCreated();
+    void severalSettingsInOneWrite_data();
+    void severalSettingsInOneWrite();
     void namesIgnoreCase();
     void cleanedRemovesZeros();
     void dwordWrittenFromText();
@@ -287,6 +289,39 @@ void tst_modRegistry::missingSectionCreated() {
     QCOMPARE(RegSetKeyValue(HKEY_CURRENT_USER, REG_APPROOT + u"\\Other"_s, u"V"_s, u"x"_s, REG_SZ,
                             false),
              ERROR_FILE_NOT_FOUND);
+}
+
+void tst_modRegistry::severalSettingsInOneWrite_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("sectionBefore");
+    QTest::addRow("main settings") << QString() << true;
+    QTest::addRow("existing section") << timers << true;
+    QTest::addRow("new section") << u"Brand New"_s << false;
+}
+
+// Encoded as SetRegSetting encodes them, all in one replacement of the file, and a value
+// already there keeps its spelling.
+void tst_modRegistry::severalSettingsInOneWrite() {
+    QFETCH(QString, section);
+    QFETCH(bool, sectionBefore);
+    if (sectionBefore)
+        QVERIFY(SetRegSetting(u"First"_s, u"old"_s, section));
+    const std::vector<std::pair<QString, QString>> values{
+        {u"FIRST"_s, joined({u"a"_s, one, u"b"_s})},
+        {u"Second"_s, joined({zero, u"\\"_s, zero})},
+        {u"Third"_s, u"plain"_s},
+    };
+    HiveReplacements replacements;
+    QVERIFY(SetRegSettings(values, section));
+    QCOMPARE(replacements.count(), 1);
+    for (const auto& [name, text] : values)
+        QCOMPARE(GetRegSetting(name, u"default"_s, section), text);
+    const QVariant raw =
+        Reg_QueryValue(HKEY_CURRENT_USER, REG_APPROOT + u'\\' + section, u"first"_s, false);
+    QCOMPARE(raw, QVariant(joined({u"a"_s, one, QString(QChar(2)), u"b"_s})));
+    QFile hive(m_registry->userHive());
+    QVERIFY(hive.open(QIODevice::ReadOnly));
+    QCOMPARE(hive.readAll().contains("\"FIRST\""), !sectionBefore);
 }
 
 void tst_modRegistry::namesIgnoreCase() {

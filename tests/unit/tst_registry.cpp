@@ -1,11 +1,14 @@
+#include "DataSupport.h"
 #include "TestSupport.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTest>
@@ -25,6 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString appKey = u"Software\\Larchmere\\Tickwell"_s;
 const QString timersKey = u"Software\\Larchmere\\Tickwell\\Timers"_s;
 const QString runKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run"_s;
 const QString header = u"Windows Registry Editor Version 5.00\n\n"_s;
@@ -84,6 +88,47 @@ Query queryValue(HKEY hive, const QString& path, const QString& name) {
         query.status = RegQueryValueEx(key, name, &query.type, &query.data);
     RegCloseKey(key);
     return query;
+}
+
+// A user's hive with the data file's location, two saved counters with damage between them
+// (from line 8 on), and a key after them.
+QByteArray hiveAround(const QByteArray& damage) {
+    return "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\n"
+           "\"DatabasePath\"=\"/home/u/data.twd\"\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\Timers]\n"
+           "\"ActiveToday\"=\"5000\"\n" +
+           damage +
+           "\n\"TotalToday\"=\"7000\"\n\n"
+           "[HKEY_CURRENT_USER\\Other]\n"
+           "\"Kept\"=\"yes\"\n";
+}
+
+// What hiveAround leaves in the file once its damage is left out.
+QString cleanHive(bool totalTodayKept) {
+    return header +
+           u"[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\n"
+           u"\"DatabasePath\"=\"/home/u/data.twd\"\n\n"_s +
+           timersSection + u"\"ActiveToday\"=\"5000\"\n"_s +
+           (totalTodayKept ? u"\"TotalToday\"=\"7000\"\n"_s : QString()) +
+           u"\n[HKEY_CURRENT_USER\\Other]\n\"Kept\"=\"yes\"\n\n"_s;
+}
+
+// Bytes from a fixed seed; the first is never part of UTF-8 text.
+QByteArray randomBytes(qsizetype size) {
+    QRandomGenerator generator(7);
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    bytes[0] = '\xFF';
+    return bytes;
+}
+
+QList<int> lineNumbers(int first, int last) {
+    QList<int> numbers;
+    for (int number = first; number <= last; ++number)
+        numbers << number;
+    return numbers;
 }
 
 // Runs this test program again as a child that does one registry call (see runChild), as
@@ -180,6 +225,15 @@ private slots:
 
     void damagedFileKeptAside_data();
     void damagedFileKeptAside();
+    void linesThatReadAreUsed_data();
+    void linesThatReadAreUsed();
+    void damagedHiveOnFullDisk();
+    void readsSeeEditsInPlace();
+    void severalValuesInOneWrite();
+    void severalValuesAllOrNone_data();
+    void severalValuesAllOrNone();
+    void severalAutostartEntries();
+    void interruptedWritesRemoved();
     void damagedFilesDoNotOverwriteEachOther();
     void damageWithoutHandlerGoesToStderr();
     void unmovableDamageReportedOnce();
@@ -500,6 +554,8 @@ void tst_registry::damagedFileKeptAside_data() {
     both("stray text", start + "V=x\n");
     both("broken section", start + "[HKEY_CURRENT_USER\\x\n");
     both("invalid UTF-8", start + "\"V\"=\"\xC3\x28\"\n");
+    both("random bytes", randomBytes(4096));
+    both("zero bytes", QByteArray(4096, '\0'));
 }
 
 void tst_registry::damagedFileKeptAside() {
@@ -523,6 +579,218 @@ void tst_registry::damagedFileKeptAside() {
     QVERIFY2(log.problems.first().second.contains(aside.first()),
              qPrintable(log.problems.first().second));
     QCOMPARE(QString::fromUtf8(fileBytes(hive)), header + timersSection + u"\"New\"=\"n\"\n\n"_s);
+}
+
+void tst_registry::linesThatReadAreUsed_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("dropped");
+    QTest::addColumn<bool>("totalTodayKept");
+    const QList<int> eighth{8};
+    QTest::addRow("value cut off") << hiveAround("\"TotalCustom\"=\"90") << eighth << true;
+    QTest::addRow("value cut off at the end of the file")
+        << hiveAround({}) + "\"TotalCustom\"=\"90" << QList<int>{13} << true;
+    QTest::addRow("broken escape") << hiveAround("\"V\"=\"a\\q\"") << eighth << true;
+    QTest::addRow("short hex escape") << hiveAround("\"V\"=\"\\x4\"") << eighth << true;
+    QTest::addRow("string cut off after a backslash")
+        << hiveAround("\"V\"=\"C:\\") << eighth << true;
+    QTest::addRow("random bytes") << hiveAround(randomBytes(300).replace('\n', 'x')) << eighth
+                                  << true;
+    QTest::addRow("NUL bytes") << hiveAround(QByteArray(64, '\0')) << eighth << true;
+    QTest::addRow("a line in UTF-16")
+        << hiveAround(QByteArray("\"\0V\0\"\0=\0\"\0x\0\"\0", 14)) << eighth << true;
+    QTest::addRow("invalid UTF-8") << hiveAround("\"V\"=\"\xC3\x28\"") << eighth << true;
+    QTest::addRow("1 MB line cut off")
+        << hiveAround("\"Big\"=\"" + QByteArray(1 << 20, 'x')) << eighth << true;
+    QTest::addRow("binary data cut off by a blank line")
+        << hiveAround("\"B\"=hex:01,02,\\\n") << eighth << true;
+    QTest::addRow("binary data cut off by the next value")
+        << hiveAround("\"B\"=hex:01,02,\\") << eighth << true;
+    QTest::addRow("key name cut off")
+        << hiveAround("[HKEY_CURRENT_USER\\Softw") << QList<int>{8, 9} << false;
+    QTest::addRow("many bad lines") << hiveAround(QByteArray("garbage\n").repeated(20).chopped(1))
+                                    << lineNumbers(8, 27) << true;
+    QTest::addRow("1 MB value") << hiveAround("\"Big\"=\"" + QByteArray(1 << 20, 'x') + '"')
+                                << QList<int>() << true;
+    QByteArray padding;
+    for (int i = 0; padding.size() < 50 * 1024 * 1024; ++i)
+        padding += u"\"Pad%1\"=\"%2\"\n"_s.arg(i).arg(i * 1000).toUtf8();
+    QTest::addRow("50 MB of valid values")
+        << hiveAround(padding.chopped(1)) << QList<int>() << true;
+}
+
+// A bad line costs that line: the data file's location and the counters on the other lines
+// are still used. The lines left out are named in one report, the file as it was is kept
+// aside, and the file in its place holds the good lines alone.
+void tst_registry::linesThatReadAreUsed() {
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, dropped);
+    QFETCH(bool, totalTodayKept);
+    const ProblemLog log;
+    const QString hive = m_registry->userHive();
+    writeBytes(hive, content);
+
+    const auto checkGoodValues = [&] {
+        QCOMPARE(queryValue(HKEY_CURRENT_USER, appKey, u"DatabasePath"_s).data.toString(),
+                 u"/home/u/data.twd"_s);
+        QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"ActiveToday"_s).data.toString(),
+                 u"5000"_s);
+        QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"TotalToday"_s).status,
+                 totalTodayKept ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+        QCOMPARE(queryValue(HKEY_CURRENT_USER, u"Other"_s, u"Kept"_s).data.toString(), u"yes"_s);
+    };
+    checkGoodValues();
+    const QStringList aside = QDir(m_registry->dir()).entryList({u"user.reg.damaged-*"_s});
+    if (dropped.isEmpty()) {
+        QVERIFY(log.problems.isEmpty());
+        QVERIFY(aside.isEmpty());
+        QVERIFY(fileBytes(hive) == content);
+    } else {
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(fileBytes(m_registry->dir() + u'/' + aside.first()) == content);
+        QCOMPARE(log.problems.size(), 1);
+        const QString report = log.problems.first().second;
+        QCOMPARE(log.problems.first().first, ERROR_BADDB);
+        QVERIFY2(report.contains(aside.first()), qPrintable(report));
+        for (int line : dropped.mid(0, 5))
+            QVERIFY2(report.contains(u"line %1 ("_s.arg(line)), qPrintable(report));
+        if (dropped.size() > 5)
+            QVERIFY2(report.contains(u"and %1 more lines"_s.arg(dropped.size() - 5)),
+                     qPrintable(report));
+        QVERIFY2(report.size() < 1000, qPrintable(report.left(1000)));
+        QCOMPARE(QString::fromUtf8(fileBytes(hive)), cleanHive(totalTodayKept));
+    }
+
+    QCOMPARE(setValue(HKEY_CURRENT_USER, timersKey, u"New"_s, u"n"_s), ERROR_SUCCESS);
+    checkGoodValues();
+    QCOMPARE(log.problems.size(), dropped.isEmpty() ? 0 : 1);
+    if (!dropped.isEmpty())
+        QVERIFY(fileBytes(m_registry->dir() + u'/' + aside.first()) == content);
+}
+
+// With no room for a clean copy the damaged file stays where it is, its good lines in use,
+// until a write finds room.
+void tst_registry::damagedHiveOnFullDisk() {
+    FullDisk disk(m_registry->dir());
+    if (!disk.problem().isEmpty())
+        QSKIP(qPrintable(disk.problem()));
+    const ProblemLog log;
+    const QString hive = m_registry->userHive();
+    const QByteArray content = hiveAround("\"V\"=\"a\\q\"");
+    writeBytes(hive, content);
+    disk.fill();
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, appKey, u"DatabasePath"_s).data.toString(),
+             u"/home/u/data.twd"_s);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"TotalToday"_s).data.toString(), u"7000"_s);
+    QCOMPARE(fileBytes(hive), content);
+    QCOMPARE(folderEntries(m_registry->dir()),
+             (QStringList{u".filler"_s, u"user.reg"_s, u"user.reg.lock"_s}));
+    QCOMPARE(log.problems.size(), 1);
+    QVERIFY2(log.problems.first().second.contains(u"line 8 ("_s),
+             qPrintable(log.problems.first().second));
+
+    disk.freeUp();
+    QCOMPARE(setValue(HKEY_CURRENT_USER, timersKey, u"New"_s, u"n"_s), ERROR_SUCCESS);
+    const QStringList aside = QDir(m_registry->dir()).entryList({u"user.reg.damaged-*"_s});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(fileBytes(m_registry->dir() + u'/' + aside.first()), content);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, appKey, u"DatabasePath"_s).data.toString(),
+             u"/home/u/data.twd"_s);
+    QCOMPARE(log.problems.size(), 2);
+}
+
+// However reads are made quicker, an edit that keeps the file's size and inode is seen.
+void tst_registry::readsSeeEditsInPlace() {
+    QCOMPARE(setValue(HKEY_CURRENT_USER, timersKey, u"V"_s, u"aaaa"_s), ERROR_SUCCESS);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"V"_s).data.toString(), u"aaaa"_s);
+    writeBytes(m_registry->userHive(), fileBytes(m_registry->userHive()).replace("aaaa", "bbbb"));
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"V"_s).data.toString(), u"bbbb"_s);
+}
+
+void tst_registry::severalValuesInOneWrite() {
+    QCOMPARE(setValue(HKEY_CURRENT_USER, u"Software\\Other"_s, u"Before"_s, u"b"_s), ERROR_SUCCESS);
+    HKEY software = 0;
+    QCOMPARE(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software"_s, KEY_ALL_ACCESS, &software),
+             ERROR_SUCCESS);
+    HiveReplacements replacements;
+    QCOMPARE(RegSetKeyValues(
+                 software, u"Larchmere\\Tickwell\\Timers\\"_s,
+                 {{u"S"_s, REG_SZ, u"x"_s}, {u"D"_s, REG_DWORD, 60000}, {u"s"_s, REG_SZ, u"y"_s}}),
+             ERROR_SUCCESS);
+    RegCloseKey(software);
+    QCOMPARE(replacements.count(), 1);
+    QCOMPARE(QString::fromUtf8(fileBytes(m_registry->userHive())),
+             header + u"[HKEY_CURRENT_USER\\Software\\Other]\n\"Before\"=\"b\"\n\n"_s +
+                 timersSection + u"\"S\"=\"y\"\n\"D\"=dword:0000ea60\n\n"_s);
+}
+
+void tst_registry::severalValuesAllOrNone_data() {
+    QTest::addColumn<quint32>("access");
+    QTest::addColumn<QString>("subKey");
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<long>("status");
+    const QString timers = u"Larchmere\\Tickwell\\Timers"_s;
+    QTest::addRow("unsupported type") << KEY_ALL_ACCESS << timers << REG_BINARY
+                                      << QVariant(QByteArray("\1")) << ERROR_UNSUPPORTED_TYPE;
+    QTest::addRow("DWORD out of range")
+        << KEY_ALL_ACCESS << timers << REG_DWORD << QVariant(qlonglong(0x100000000))
+        << ERROR_INVALID_PARAMETER;
+    QTest::addRow("read-only handle")
+        << KEY_READ << timers << REG_SZ << QVariant(u"x"_s) << ERROR_ACCESS_DENIED;
+    QTest::addRow("line break in the key name") << KEY_ALL_ACCESS << u"Larch\nmere"_s << REG_SZ
+                                                << QVariant(u"x"_s) << ERROR_INVALID_PARAMETER;
+}
+
+void tst_registry::severalValuesAllOrNone() {
+    QFETCH(quint32, access);
+    QFETCH(QString, subKey);
+    QFETCH(quint32, type);
+    QFETCH(QVariant, data);
+    QFETCH(long, status);
+    QCOMPARE(setValue(HKEY_CURRENT_USER, timersKey, u"Old"_s, u"o"_s), ERROR_SUCCESS);
+    const QByteArray before = fileBytes(m_registry->userHive());
+    HKEY software = 0;
+    QCOMPARE(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software"_s, access, &software), ERROR_SUCCESS);
+    QCOMPARE(RegSetKeyValues(software, subKey, {{u"New"_s, REG_SZ, u"n"_s}, {u"V"_s, type, data}}),
+             status);
+    RegCloseKey(software);
+    QCOMPARE(fileBytes(m_registry->userHive()), before);
+}
+
+void tst_registry::severalAutostartEntries() {
+    QCOMPARE(
+        RegSetKeyValues(HKEY_CURRENT_USER, runKey,
+                        {{u"First"_s, REG_SZ, u"/bin/one"_s}, {u"Second"_s, REG_SZ, u"two"_s}}),
+        ERROR_SUCCESS);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, runKey, u"First"_s).data.toString(), u"/bin/one"_s);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, runKey, u"Second"_s).data.toString(), u"two"_s);
+    QVERIFY(!QFile::exists(m_registry->userHive()));
+}
+
+// A process killed while it wrote the hive leaves a temporary file as large as the hive; the
+// next process to use the hive removes it, but never the file of a write under way, which holds
+// the lock, nor anything else in the folder.
+void tst_registry::interruptedWritesRemoved() {
+    QCOMPARE(setValue(HKEY_CURRENT_USER, timersKey, u"V"_s, u"kept"_s), ERROR_SUCCESS);
+    const QString dir = m_registry->dir();
+    const QStringList interrupted{u".user.reg.writing-Ab12Cd"_s, u".user.reg.writing-x9Y8z7"_s};
+    const QStringList others{u".user.reg.backup"_s, u".user.reg.writing-short"_s,
+                             u"user.reg.damaged-20260101000000"_s};
+    for (const QString& name : interrupted + others)
+        writeBytes(dir + u'/' + name, "partial");
+    const QStringList query{u"query"_s, QString::number(HKEY_CURRENT_USER), timersKey, u"V"_s};
+    {
+        const FileLock writer(dir + u"/user.reg.lock"_s);
+        QCOMPARE(writer.error(), 0);
+        QCOMPARE(childStatus(query), int(ERROR_SUCCESS));
+        for (const QString& name : interrupted)
+            QVERIFY2(QFile::exists(dir + u'/' + name), qPrintable(name));
+    }
+    QCOMPARE(childStatus(query), int(ERROR_SUCCESS));
+    QStringList left = others + QStringList{u"user.reg"_s, u"user.reg.lock"_s};
+    left.sort();
+    QCOMPARE(folderEntries(dir), left);
+    QCOMPARE(queryValue(HKEY_CURRENT_USER, timersKey, u"V"_s).data.toString(), u"kept"_s);
 }
 
 void tst_registry::damagedFilesDoNotOverwriteEachOther() {

@@ -92,6 +92,8 @@ private slots:
     void lastSavedText_data();
     void lastSavedText();
     void saveWritesEveryCounter();
+    void saveReplacesHiveOnce_data();
+    void saveReplacesHiveOnce();
     void saveInterval_data();
     void saveInterval();
     void stopwatchesSave_data();
@@ -228,6 +230,35 @@ void tst_savedState::saveWritesEveryCounter() {
     const QByteArray text = hive.readAll();
     QVERIFY(text.contains("[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell\\Timers]"));
     QVERIFY(text.contains("\"TotalToday\"=\"36000004\""));
+    QVERIFY(m_reports.isEmpty());
+}
+
+void tst_savedState::saveReplacesHiveOnce_data() {
+    QTest::addColumn<bool>("settingsBefore");
+    QTest::addColumn<bool>("savedBefore");
+    QTest::addRow("no settings file yet") << false << false;
+    QTest::addRow("settings without counters") << true << false;
+    QTest::addRow("periodic save after another") << true << true;
+}
+
+// A save is one replacement of the settings file, however many values it holds: each
+// replacement rewrites the whole file, and a kill between two would leave half a save.
+void tst_savedState::saveReplacesHiveOnce() {
+    QFETCH(bool, settingsBefore);
+    QFETCH(bool, savedBefore);
+    if (settingsBefore)
+        QVERIFY(SetRegSetting(u"IdlePeriod"_s, u"60000"_s));
+    if (savedBefore) {
+        SaveState(true, true);
+        m_clock->advance(60000);
+    }
+    setCounters(1000);
+    HiveReplacements replacements;
+    SaveState(false, true);
+    QCOMPARE(replacements.count(), 1);
+    for (const QString& name : CounterNames)
+        QCOMPARE(stored(name), ShortestText(*counter(name)));
+    QCOMPARE(stored(u"LastSaved"_s), LastSavedText(m_clock->now));
     QVERIFY(m_reports.isEmpty());
 }
 
