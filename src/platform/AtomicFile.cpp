@@ -63,16 +63,29 @@ mode_t modeFor(const QString& path, mode_t newFileMode) {
     return ::stat(nativePath(path).constData(), &info) == 0 ? info.st_mode & 07777 : newFileMode;
 }
 
-// Close is checked too: some file systems report a failed write only there.
 int fillTemporary(int fd, const QByteArray& contents, mode_t mode) {
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (!error)
         error = writeAll(fd, contents);
     if (!error && ::fsync(fd) != 0)
         error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
     return error;
+}
+
+// A complete unnamed file gets the one name that a target's new content goes by. A file of
+// that name is left by a write cut short between naming and renaming, and is replaced.
+int nameTemporary(int fd, const QByteArray& name) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return errno;
+    }
+    return EEXIST;
 }
 
 } // namespace
@@ -91,18 +104,35 @@ int readWholeFile(const QString& path, QByteArray& contents) {
     return error;
 }
 
+// A named temporary file that a kill cuts short would stay for good, a new one at every kill;
+// one without a name goes with the process, so it is named only once it is complete. A file
+// system without unnamed files gets a named one from the start.
 int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode) {
     const QString folder = folderOf(path);
-    QByteArray temporary = nativePath(folder + QStringLiteral("/.") + QFileInfo(path).fileName() +
-                                      QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const mode_t mode = modeFor(path, newFileMode);
+    const QString hidden = folder + QStringLiteral("/.") + QFileInfo(path).fileName();
+    QByteArray temporary = nativePath(hidden + QStringLiteral(".new"));
+    int fd = openFile(folder, O_TMPFILE | O_WRONLY, mode);
+    bool named = fd < 0;
+    if (named) {
+        temporary = nativePath(hidden + QStringLiteral(".XXXXXX"));
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    }
     if (fd < 0)
         return errno;
-    int error = fillTemporary(fd, contents, modeFor(path, newFileMode));
+    int error = fillTemporary(fd, contents, mode);
+    if (!error && !named) {
+        error = nameTemporary(fd, temporary);
+        named = !error;
+    }
+    // Close is checked too: some file systems report a failed write only there.
+    if (::close(fd) != 0 && !error)
+        error = errno;
     if (!error && ::rename(temporary.constData(), nativePath(path).constData()) != 0)
         error = errno;
     if (error) {
-        ::unlink(temporary.constData());
+        if (named)
+            ::unlink(temporary.constData());
         return error;
     }
     return syncFolder(folder);

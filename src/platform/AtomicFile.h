@@ -18,8 +18,10 @@ inline constexpr mode_t PrivateFileMode = 0600;
 int readWholeFile(const QString& path, QByteArray& contents);
 
 // Writes contents to a temporary file beside path, checks every write, flushes it to disk and
-// renames it over path, then flushes the folder. On any failure path keeps its old bytes.
-// A new file gets newFileMode; a replaced one keeps its own mode.
+// renames it over path, then flushes the folder. On any failure path keeps its old bytes. A
+// write cut short by a kill leaves at most the new content under one hidden name beside path
+// (".<name>.new"), which the next write takes over, so that kills never pile files up. A new
+// file gets newFileMode; a replaced one keeps its own mode.
 int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode);
 
 // Appends contents to path. A new file gets newFileMode (or less, as the umask asks); an
