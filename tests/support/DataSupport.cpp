@@ -155,10 +155,8 @@ ReadOnlyPath::~ReadOnlyPath() {
 FullDisk::FullDisk(const QString& dir) : m_dir(dir) {
     QMap<QString, QByteArray> files;
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        QFile file(dir + u'/' + name);
-        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    for (const QString& name : names)
+        files[name] = readFile(dir + u'/' + name);
     if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=256k") != 0) {
         m_problem = QStringLiteral("cannot mount a small tmpfs here: ") + systemError();
         return;

@@ -76,8 +76,7 @@ void tst_connection::opensOnlyRealDataFiles_data() {
     QTest::addRow("the template") << QByteArray() << "" << true << "";
     QTest::addRow("a text file") << QByteArray("Tickwell data\nH10=600\n") << "" << false
                                  << "not a database";
-    QTest::addRow("an empty file") << QByteArray("-") << "" << false
-                                   << "not a Tickwell data file";
+    QTest::addRow("an empty file") << QByteArray("-") << "" << false << "not a Tickwell data file";
     QTest::addRow("a database password") << QByteArray() << "secret" << false << "password";
     QTest::addRow("a truncated database")
         << database.left(database.size() / 2) << "" << false << "malformed";
