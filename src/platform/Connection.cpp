@@ -24,6 +24,9 @@ constexpr long SqliteNotADatabase = 26;
 constexpr long SqliteReadOnly = 8;
 constexpr long SqliteCantOpen = 14;
 
+// Activity, RunningTime, EventLog and the two stopwatch tables.
+constexpr int DataFileTables = 5;
+
 QString nextConnectionName() {
     static std::atomic<int> count{0};
     return QStringLiteral("tickwell-data-%1").arg(++count);
@@ -123,15 +126,20 @@ bool Connection::Open(const QString& connectionString, const QString& /*userId*/
     return true;
 }
 
-// The engine opens any file; only reading it shows whether it is a database at all.
+// The engine opens any file; only reading it shows whether it is a database at all, and one
+// that lacks the program's tables (an empty file, which is what a failed copy leaves, or
+// another program's database) would otherwise fail at every save.
 bool Connection::checkIsDataFile(const QString& path) {
     QSqlQuery query(QSqlDatabase::database(m_name, false));
-    if (!query.exec(QStringLiteral("PRAGMA schema_version")) || !query.next())
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                   "lower(name) IN ('activity', 'runningtime', 'eventlog', "
+                                   "'stopwatchactivity', 'stopwatchrunningtime')")) ||
+        !query.next())
         return fail(fileError(path, query.lastError()));
-    // An empty file reads as a database without tables, which is what a failed copy leaves.
-    if (query.value(0).toLongLong() == 0)
+    if (query.value(0).toInt() < DataFileTables)
         return fail({SqliteNotADatabase,
-                     QStringLiteral("The file %1 is not a Tickwell data file: it holds no tables")
+                     QStringLiteral("The file %1 is not a Tickwell data file: it lacks the "
+                                    "program's tables")
                          .arg(path)});
     // Writing needs the folder too: the engine keeps its journal beside the file.
     if (!mayWrite(path) || !mayWrite(QFileInfo(path).absolutePath()))

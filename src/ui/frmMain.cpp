@@ -81,7 +81,10 @@ void frmMain::createControls() {
     connect(cmdCustomReset, &QPushButton::clicked, this, &frmMain::cmdCustomReset_Click);
     connect(chkCustomOnlyActive, &QCheckBox::clicked, this, &frmMain::chkCustomOnlyActive_Click);
     connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::txtProjectName_Change);
-    connect(timRefresh, &QTimer::timeout, this, &frmMain::timRefresh_Timer);
+    // Qt never delivers a timer's event again while its handler still runs, and a refresh that
+    // waits for a report or a question runs the dialog inside it. Called from an event of its
+    // own, the handler leaves the timer free to go on refreshing behind the dialog.
+    connect(timRefresh, &QTimer::timeout, this, &frmMain::timRefresh_Timer, Qt::QueuedConnection);
 }
 
 void frmMain::layOut() {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -58,7 +59,9 @@ private slots:
     void firstStartMakesTheDataFile();
     void timeInTheDialogIsNoClockDifference();
     void cancellingAtFirstStartCanEndTheProgram();
-    void textFilePosingAsDataFileIsReportedOnce();
+    void unusableDataFileIsReportedOnceAndKept_data();
+    void unusableDataFileIsReportedOnceAndKept();
+    void deletedWhileRunningIsReportedAndNotMadeAgain();
     void eachHourHasItsOwnColumn();
 };
 
@@ -142,16 +145,45 @@ void tst_dataFile::cancellingAtFirstStartCanEndTheProgram() {
     QVERIFY(!hiveText(home).contains(QStringLiteral("Timers")));
 }
 
-void tst_dataFile::textFilePosingAsDataFileIsReportedOnce() {
+void tst_dataFile::unusableDataFileIsReportedOnceAndKept_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("readOnly"); // "file" or "folder": made so before the start
+    QTest::addColumn<QString>("message");
+    const QByteArray database = readFile(templatePath());
+    QTest::addRow("a text file") << QByteArray("my notes, not a database\n") << QString()
+                                 << "not a database";
+    QTest::addRow("an empty file") << QByteArray() << QString() << "not a Tickwell data file";
+    QTest::addRow("a truncated database")
+        << database.left(database.size() / 2) << QString() << "malformed";
+    QTest::addRow("a database without the tables")
+        << databaseMadeBy(QStringLiteral("CREATE TABLE notes (line TEXT); "
+                                         "INSERT INTO notes VALUES ('H10=600')"))
+        << QString() << "not a Tickwell data file";
+    QTest::addRow("a read-only file") << database << "file"
+                                      << "cannot be written";
+    QTest::addRow("a read-only folder") << database << "folder"
+                                        << "cannot be written";
+}
+
+// A file that cannot serve is reported once and the data file dialog follows; the file keeps
+// every byte it had.
+void tst_dataFile::unusableDataFileIsReportedOnceAndKept() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, readOnly);
+    QFETCH(QString, message);
     E2eHome home;
-    QFile posing(home.dataFile());
-    QVERIFY(posing.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    posing.write("my notes, not a database\n");
-    posing.close();
+    QVERIFY(writeFile(home.dataFile(), content));
+    std::optional<ReadOnlyPath> locked;
+    if (!readOnly.isEmpty()) {
+        locked.emplace(readOnly == QStringLiteral("file") ? home.dataFile()
+                                                          : QFileInfo(home.dataFile()).path());
+        if (!locked->problem().isEmpty())
+            QSKIP(qPrintable(locked->problem()));
+    }
     TickwellProcess tickwell(home);
     tickwell.start();
     const QString report = waitForWindow(QStringLiteral("Tickwell - Unexpected error"), 15000);
-    QVERIFY2(!report.isEmpty(), "the text file was not reported");
+    QVERIFY2(!report.isEmpty(), "the file was not reported");
     pressKeys(report, {QStringLiteral("Escape")});
     const QString dialog = waitForWindow(DialogTitle, 15000);
     QVERIFY2(!dialog.isEmpty(), "no data file dialog after the report");
@@ -160,11 +192,40 @@ void tst_dataFile::textFilePosingAsDataFileIsReportedOnce() {
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
     QCOMPARE(logged.count(QStringLiteral("OpenCN")), 1);
-    QVERIFY2(logged.contains(QStringLiteral("not a database")), qPrintable(logged));
+    QVERIFY2(logged.contains(message), qPrintable(logged));
+    QVERIFY2(logged.contains(home.dataFile()), qPrintable(logged));
     QCOMPARE(fileMode(log.fileName()), 0600);
-    QFile kept(home.dataFile());
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("my notes, not a database\n"));
+    QCOMPARE(readFile(home.dataFile()), content);
+    QCOMPARE(tickwell.process().state(), QProcess::Running);
+}
+
+// Deleted while the program runs, the data file is reported at the next save, not made again
+// as an empty one, and counting goes on behind the report.
+void tst_dataFile::deletedWhileRunningIsReportedAndNotMadeAgain() {
+    E2eHome home;
+    home.writeSettings(quickSettingsWith({{QStringLiteral("SaveInterval"), QStringLiteral("1")}}));
+    TickwellProcess tickwell(home);
+    tickwell.start();
+    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
+    QVERIFY(QFile::remove(home.dataFile()));
+    const QString report = waitForWindow(QStringLiteral("Tickwell - Unexpected error"), 15000);
+    QVERIFY2(!report.isEmpty(), "the missing file was not reported");
+    const double before = tickwell.nextRefresh().value(QStringLiteral("TotalTicks"));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(!tickwell.nextRefresh().isEmpty());
+    QVERIFY(tickwell.lastRefresh().value(QStringLiteral("TotalTicks")) >= before + 1500);
+    QVERIFY(!QFile::exists(home.dataFile()));
+    // Reports are logged once answered.
+    pressKeys(report, {QStringLiteral("Escape")});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFile::exists(home.path() + QStringLiteral("/state/tickwell/errors.log")), 10000);
+
+    QFile log(home.path() + QStringLiteral("/state/tickwell/errors.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(QStringLiteral("could not be opened")) &&
+                 logged.contains(home.dataFile()),
+             qPrintable(logged));
 }
 
 // Started ten seconds before 11:00 and ended after it: the seconds before the hour land in

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <algorithm>
 
 class tst_frmMainCounters : public QObject {
     Q_OBJECT
@@ -28,6 +31,7 @@ private slots:
     void userLine();
     void refreshTimerRuns_data();
     void refreshTimerRuns();
+    void refreshGoesOnWhileASaveWaitsForItsReport();
 
 private:
     std::unique_ptr<MainWindowFixture> m_fixture;
@@ -301,6 +305,36 @@ void tst_frmMainCounters::refreshTimerRuns() {
     auto* timer = m_fixture->child<QTimer>(QStringLiteral("timRefresh"));
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), interval);
+}
+
+// A save that fails shows its report from inside the refresh timer's handler; while the report
+// waits for the user, the timer goes on counting, and its saves do not stack a second report.
+void tst_frmMainCounters::refreshGoesOnWhileASaveWaitsForItsReport() {
+    MainWindowFixture& f = *m_fixture;
+    const auto restore = qScopeGuard([&, saveInterval = SaveInterval] {
+        f.window.reset();
+        SaveInterval = saveInterval;
+    });
+    RefreshInterval = 20;
+    SaveInterval = 0;
+    f.load();
+    QVERIFY(QFile::remove(f.dataFile.path()));
+    int reports = 0;
+    int open = 0;
+    int mostOpen = 0;
+    bool countedMeanwhile = false;
+    lmMsgErr::ErrorReporter::setResponder([&](const lmMsgErr::ErrorReport&) {
+        ++reports;
+        mostOpen = std::max(mostOpen, ++open);
+        const double before = TotalTicks;
+        f.clock.advance(1000);
+        countedMeanwhile = QTest::qWaitFor([&] { return TotalTicks > before; }, 5000);
+        --open;
+        return QString(lmMsgErr::ReportCancel);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(reports > 0 && open == 0, 10000);
+    QVERIFY(countedMeanwhile);
+    QCOMPARE(mostOpen, 1);
 }
 
 QTEST_MAIN(tst_frmMainCounters)

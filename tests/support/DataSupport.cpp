@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 
 #include <cerrno>
@@ -46,6 +48,11 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 int fileMode(const QString& path) {
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
@@ -70,6 +77,15 @@ QString sqliteShell(const QString& path, const QString& sql) {
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
 
+QByteArray databaseMadeBy(const QString& sql) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.db"));
+    const QString problem = sqliteShell(path, sql);
+    if (!problem.isEmpty())
+        qFatal("the sqlite3 shell could not make a database: %s", qPrintable(problem));
+    return readFile(path);
+}
+
 TempHome::TempHome(bool withDocuments)
     : m_homeBefore(qgetenv("HOME")), m_configBefore(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("HOME", QFile::encodeName(m_dir.path()));
@@ -89,20 +105,38 @@ QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The files a read-only path covers: the file itself, or those in the folder.
+QStringList filesCovered(const QString& path) {
+    if (!QFileInfo(path).isDir())
+        return {path};
+    QStringList files;
+    const QStringList names = QDir(path).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        files << path + u'/' + name;
+    return files;
+}
+
+bool setWritable(const QString& path, bool writable) {
+    const QFileDevice::Permissions write =
+        writable ? QFileDevice::Permissions(QFile::WriteOwner) : QFileDevice::Permissions();
+    bool done = !QFileInfo(path).isDir() ||
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | write);
+    for (const QString& file : filesCovered(path))
+        done = QFile::setPermissions(file, QFile::ReadOwner | write) && done;
+    return done;
+}
+
 } // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(const QString& dir) : m_dir(dir) {
-    const QByteArray native = QFile::encodeName(dir);
+ReadOnlyPath::ReadOnlyPath(const QString& path) : m_path(path) {
+    const QByteArray native = QFile::encodeName(path);
     if (::geteuid() != 0) {
-        if (!QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner))
-            m_problem = QStringLiteral("cannot change the folder's permissions");
-        const QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden);
-        for (const QString& name : files)
-            QFile::setPermissions(dir + u'/' + name, QFile::ReadOwner);
+        if (!setWritable(path, false))
+            m_problem = QStringLiteral("cannot change the permissions of ") + path;
         return;
     }
     if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0) {
-        m_problem = QStringLiteral("cannot bind-mount the folder: ") + systemError();
+        m_problem = QStringLiteral("cannot bind-mount %1: ").arg(path) + systemError();
         return;
     }
     m_mounted = true;
@@ -111,24 +145,31 @@ ReadOnlyFolder::ReadOnlyFolder(const QString& dir) : m_dir(dir) {
         m_problem = QStringLiteral("cannot make the mount read-only: ") + systemError();
 }
 
-ReadOnlyFolder::~ReadOnlyFolder() {
-    if (m_mounted) {
-        ::umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
-        return;
-    }
-    QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QStringList files = QDir(m_dir).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : files)
-        QFile::setPermissions(m_dir + u'/' + name, QFile::ReadOwner | QFile::WriteOwner);
+ReadOnlyPath::~ReadOnlyPath() {
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    else
+        setWritable(m_path, true);
 }
 
 FullDisk::FullDisk(const QString& dir) : m_dir(dir) {
-    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=256k") != 0)
+    QMap<QString, QByteArray> files;
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        files[name] = readFile(dir + u'/' + name);
+    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=256k") != 0) {
         m_problem = QStringLiteral("cannot mount a small tmpfs here: ") + systemError();
+        return;
+    }
+    m_mounted = true;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!writeFile(dir + u'/' + it.key(), it.value()))
+            m_problem = QStringLiteral("cannot copy %1 onto the small tmpfs").arg(it.key());
+    }
 }
 
 FullDisk::~FullDisk() {
-    if (m_problem.isEmpty())
+    if (m_mounted)
         ::umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
 }
 

@@ -28,6 +28,8 @@ QString templatePath();
 bool copyTemplate(const QString& path);
 // Writes bytes to a new file at path.
 bool writeFile(const QString& path, const QByteArray& bytes);
+// The whole content of the file at path; empty when it cannot be read.
+QByteArray readFile(const QString& path);
 
 // The permission bits of the file at path, such as 0600 for one that only its owner may read
 // and write; -1 when there is none.
@@ -50,6 +52,8 @@ private:
 // returns what it printed (values separated by "|", one row a line). A failure prints its
 // message, prefixed with "ERROR:".
 QString sqliteShell(const QString& path, const QString& sql);
+// The bytes of a database that the sqlite3 shell makes from these statements.
+QByteArray databaseMadeBy(const QString& sql);
 
 // A home folder of its own for the life of the object, so that the documents folder is one the
 // test chooses: <home>/Documents, made only when asked for.
@@ -69,26 +73,27 @@ private:
     QByteArray m_configBefore;
 };
 
-// Makes a folder and all in it read-only for this process while the object lives: through a
-// read-only bind mount for the superuser, whom permissions do not stop, else through the
-// permissions. problem() says why it could not be done.
-class ReadOnlyFolder {
+// Makes a file, or a folder and all in it, read-only for this process while the object lives:
+// through a read-only bind mount for the superuser, whom permissions do not stop, else through
+// the permissions. problem() says why it could not be done.
+class ReadOnlyPath {
 public:
-    explicit ReadOnlyFolder(const QString& dir);
-    ~ReadOnlyFolder();
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    explicit ReadOnlyPath(const QString& path);
+    ~ReadOnlyPath();
+    ReadOnlyPath(const ReadOnlyPath&) = delete;
+    ReadOnlyPath& operator=(const ReadOnlyPath&) = delete;
 
     QString problem() const { return m_problem; }
 
 private:
-    QString m_dir;
+    QString m_path;
     bool m_mounted = false;
     QString m_problem;
 };
 
 // A file system of a few kilobytes mounted on a folder while the object lives, filled up by
-// fill(); problem() says why it could not be mounted.
+// fill(); problem() says why it could not be mounted. The files the folder held are copied
+// onto it, so that a program finds them where they were.
 class FullDisk {
 public:
     explicit FullDisk(const QString& dir);
@@ -103,5 +108,6 @@ public:
 
 private:
     QString m_dir;
+    bool m_mounted = false;
     QString m_problem;
 };

@@ -17,6 +17,13 @@ inline const QMap<QString, QString> QuickSettings{
     {QStringLiteral("SaveInterval"), QStringLiteral("100000")},
 };
 
+// The quick settings with some of them changed or added.
+inline QMap<QString, QString> quickSettingsWith(const QMap<QString, QString>& changes) {
+    QMap<QString, QString> settings = QuickSettings;
+    settings.insert(changes);
+    return settings;
+}
+
 // A home of its own for one run of the real program: configuration, data, state and runtime
 // folders inside a temporary folder, so that nothing touches the user's files. Its documents
 // folder is <home>/documents. Unless asked not to, it holds a data file copied from the built

@@ -71,29 +71,40 @@ void tst_connection::opensOnlyRealDataFiles_data() {
     QTest::addColumn<QByteArray>("content"); // empty: the template itself
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("opens");
-    QTest::addRow("the template") << QByteArray() << "" << true;
-    QTest::addRow("a text file") << QByteArray("Tickwell data\nH10=600\n") << "" << false;
-    QTest::addRow("an empty file") << QByteArray("-") << "" << false;
-    QTest::addRow("a database password") << QByteArray() << "secret" << false;
+    QTest::addColumn<QString>("message"); // part of the error when it does not open
+    const QByteArray database = readFile(templatePath());
+    QTest::addRow("the template") << QByteArray() << "" << true << "";
+    QTest::addRow("a text file") << QByteArray("Tickwell data\nH10=600\n") << "" << false
+                                 << "not a database";
+    QTest::addRow("an empty file") << QByteArray("-") << "" << false << "not a Tickwell data file";
+    QTest::addRow("a database password") << QByteArray() << "secret" << false << "password";
+    QTest::addRow("a truncated database")
+        << database.left(database.size() / 2) << "" << false << "malformed";
+    QTest::addRow("a database without the tables")
+        << databaseMadeBy(QStringLiteral("CREATE TABLE notes (line TEXT)")) << "" << false
+        << "not a Tickwell data file";
+    QTest::addRow("only some of the tables")
+        << databaseMadeBy(QStringLiteral("CREATE TABLE Activity (ActiveDay INTEGER); CREATE TABLE "
+                                         "RunningTime (ActiveDay INTEGER)"))
+        << "" << false << "not a Tickwell data file";
 }
 
 void tst_connection::opensOnlyRealDataFiles() {
     QFETCH(QByteArray, content);
     QFETCH(QString, password);
     QFETCH(bool, opens);
+    QFETCH(QString, message);
     if (content == "-")
         QVERIFY(writeFile(m_data, QByteArray()));
     else if (!content.isEmpty())
         QVERIFY(writeFile(m_data, content));
-    const QByteArray before = [&] {
-        QFile file(m_data);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = readFile(m_data);
     Connection cn;
     QCOMPARE(openOn(cn, m_data, password), opens);
     QCOMPARE(cn.State(), opens ? Connection::adStateOpen : Connection::adStateClosed);
     if (!opens) {
         QVERIFY2(cn.Error().description.contains(m_data), qPrintable(cn.Error().description));
+        QVERIFY2(cn.Error().description.contains(message), qPrintable(cn.Error().description));
         // A failed open leaves the file as it was.
         QFile file(m_data);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -110,7 +121,7 @@ void tst_connection::openingNeverCreatesAFile() {
 }
 
 void tst_connection::readOnlyFileDoesNotOpen() {
-    const ReadOnlyFolder readOnly(m_dir->path());
+    const ReadOnlyPath readOnly(m_dir->path());
     if (!readOnly.problem().isEmpty())
         QSKIP(qPrintable(readOnly.problem()));
     Connection cn;

@@ -218,7 +218,7 @@ void tst_modFileUtils::makeDirPathStopsWithOneReport() {
     const QString locked = m_tree.path() + QStringLiteral("/locked");
     QVERIFY(QDir().mkpath(locked));
     {
-        const ReadOnlyFolder readOnly(locked);
+        const ReadOnlyPath readOnly(locked);
         if (!readOnly.problem().isEmpty())
             QSKIP(qPrintable(readOnly.problem()));
         MakeDirPath(locked + QStringLiteral("/a/b"));
