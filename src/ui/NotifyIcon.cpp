@@ -25,6 +25,8 @@ QHash<quintptr, NotifyIcon*>& iconsByWindow() {
     return icons;
 }
 
+constexpr int BalloonShownMs = 15000;
+
 std::function<bool()>& trayProbe() {
     static std::function<bool()> probe;
     return probe;
@@ -54,6 +56,11 @@ void NotifyIcon::Modify(const NOTIFYICONDATA& data) {
     const QString tip = TipFieldText(data.szTip);
     if (m_tray->toolTip() != tip)
         m_tray->setToolTip(tip);
+}
+
+void NotifyIcon::ShowBalloon(const QString& title, const QString& text) {
+    m_lastBalloon = text;
+    m_tray->showMessage(title, text, QSystemTrayIcon::Information, BalloonShownMs);
 }
 
 void NotifyIcon::Delete(const NOTIFYICONDATA& data) {

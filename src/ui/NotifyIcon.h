@@ -22,6 +22,9 @@ public:
     static void Delete(const NOTIFYICONDATA& data);
     bool IsAdded() const { return m_tray->isVisible(); }
     QString ToolTip() const { return m_tray->toolTip(); }
+    // A message beside the icon that goes away by itself; the last one stays readable.
+    void ShowBalloon(const QString& title, const QString& text);
+    QString LastBalloon() const { return m_lastBalloon; }
 
     // Whether the desktop has a tray to show icons in.
     static bool TrayAvailable();
@@ -33,4 +36,5 @@ signals:
 
 private:
     QSystemTrayIcon* m_tray = nullptr;
+    QString m_lastBalloon;
 };
