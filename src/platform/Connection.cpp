@@ -33,15 +33,21 @@ bool serverRetryDue() {
     return !serverClock.isValid() || serverClock.elapsed() >= serverRetryAt;
 }
 
+// Tells the user once that the hours go to the spool. Before anyone can be told (start-up,
+// before the tray icon), nothing counts as told.
+void tellServerAway() {
+    if (awayTold || !serverAwayNotice)
+        return;
+    awayTold = true;
+    serverAwayNotice();
+}
+
 void noteServerAway(bool spooling) {
     if (!serverClock.isValid())
         serverClock.start();
     serverRetryAt = serverClock.elapsed() + serverRetryMs;
-    // Before anyone can be told (start-up, before the tray icon), nothing counts as told.
-    if (!spooling || awayTold || !serverAwayNotice)
-        return;
-    awayTold = true;
-    serverAwayNotice();
+    if (spooling)
+        tellServerAway();
 }
 
 void noteServerAnswered() {
@@ -203,8 +209,10 @@ bool Connection::openServer(const QString& url, bool checkTables) {
     if (!address)
         return fail({ServerCantConnect, problem});
     m_source = url;
-    if (m_spoolAllowed && !serverRetryDue())
+    if (m_spoolAllowed && !serverRetryDue()) {
+        tellServerAway();
         return openSpool();
+    }
     m_name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     const ServerOpen opened = OpenServerDatabase(db, *address, busyTimeoutMs);
@@ -448,36 +456,31 @@ bool Connection::moveToSpool(const QString& url) {
     return true;
 }
 
-bool Connection::BeginTrans() {
+// On the server through the driver, which knows the server's own words; on a file with the
+// statement that takes the write lock at once. A server that went away hands the transaction to
+// the spool.
+bool Connection::transactionStep(bool (QSqlDatabase::*onServer)(), const QString& onFile,
+                                 bool inTransactionAfter) {
     if (m_engine == Engine::Server) {
-        if (!QSqlDatabase::database(m_name, false).transaction()) {
-            fail(QSqlDatabase::database(m_name, false).lastError());
-            return moveToSpool(m_source) && BeginTrans();
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!(db.*onServer)()) {
+            fail(db.lastError());
+            return moveToSpool(m_source) && transactionStep(onServer, onFile, inTransactionAfter);
         }
-        m_inTransaction = true;
         m_transaction.clear();
-        return true;
-    }
-    if (!runHere(QStringLiteral("BEGIN IMMEDIATE"), {}, nullptr, nullptr, nullptr))
+    } else if (!runHere(onFile, {}, nullptr, nullptr, nullptr)) {
         return false;
-    m_inTransaction = true;
+    }
+    m_inTransaction = inTransactionAfter;
     return true;
 }
 
+bool Connection::BeginTrans() {
+    return transactionStep(&QSqlDatabase::transaction, QStringLiteral("BEGIN IMMEDIATE"), true);
+}
+
 bool Connection::CommitTrans() {
-    if (m_engine == Engine::Server) {
-        if (!QSqlDatabase::database(m_name, false).commit()) {
-            fail(QSqlDatabase::database(m_name, false).lastError());
-            return moveToSpool(m_source) && CommitTrans();
-        }
-        m_inTransaction = false;
-        m_transaction.clear();
-        return true;
-    }
-    if (!runHere(QStringLiteral("COMMIT"), {}, nullptr, nullptr, nullptr))
-        return false;
-    m_inTransaction = false;
-    return true;
+    return transactionStep(&QSqlDatabase::commit, QStringLiteral("COMMIT"), false);
 }
 
 bool Connection::RollbackTrans() {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QSqlDatabase;
 class QSqlError;
 
 // What the database engine said about a call that failed.
@@ -98,6 +99,8 @@ private:
              QStringList* columns, QList<QVariantList>* rows);
     bool runHere(const QString& sql, const QVariantList& values, qint64* rowsAffected,
                  QStringList* columns, QList<QVariantList>* rows);
+    bool transactionStep(bool (QSqlDatabase::*onServer)(), const QString& onFile,
+                         bool inTransactionAfter);
     bool spoolChange(const QString& sql, const QVariantList& values, qint64* rowsAffected);
 
     bool fail(const DbError& error);

@@ -77,10 +77,13 @@ private slots:
     void replayTwiceLeavesTheSameRows();
     void failedReplayKeepsTheWholeSpool();
     void spoolIsPrivate();
+    void bothSchemasHoldTheSameColumns();
 
 private:
     bool needServer(const QString& engine = u"postgresql"_s);
     void useSource(const QString& source);
+    // Makes the engine's data source the data file in use and returns it.
+    QString useEngine(const QString& engine);
     void startHour();
 
     std::unique_ptr<TempRegistry> m_registry;
@@ -133,6 +136,12 @@ void tst_teamDatabase::cleanup() {
 void tst_teamDatabase::useSource(const QString& source) {
     QVERIFY(SaveDataPath(source));
     ResetData();
+}
+
+QString tst_teamDatabase::useEngine(const QString& engine) {
+    const QString source = engine == u"sqlite"_s ? m_file : TestServer::urlOf(TestDatabase);
+    useSource(source);
+    return source;
 }
 
 void tst_teamDatabase::startHour() {
@@ -255,8 +264,7 @@ void tst_teamDatabase::hoursReachTheTables() {
     QFETCH(QString, engine);
     if (!needServer(engine))
         QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
-    const QString source = engine == u"sqlite"_s ? m_file : TestServer::urlOf(TestDatabase);
-    useSource(source);
+    const QString source = useEngine(engine);
     startHour();
     count(600000, 900000);
     UpdateDatabaseCounters();
@@ -287,8 +295,7 @@ void tst_teamDatabase::namesCompareWithoutCase() {
     QFETCH(QString, engine);
     if (!needServer(engine))
         QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
-    const QString source = engine == u"sqlite"_s ? m_file : TestServer::urlOf(TestDatabase);
-    useSource(source);
+    const QString source = useEngine(engine);
     startHour();
     count(600000, 600000);
     UpdateDatabaseCounters();
@@ -309,8 +316,7 @@ void tst_teamDatabase::eventLogReachesTheTable() {
     QFETCH(QString, engine);
     if (!needServer(engine))
         QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
-    const QString source = engine == u"sqlite"_s ? m_file : TestServer::urlOf(TestDatabase);
-    useSource(source);
+    const QString source = useEngine(engine);
     LogDebugDatabase = true;
     QString description = u"Surplus for hour 10 was 5"_s;
     LogDebugEvent(description, 7, 0);
@@ -506,6 +512,30 @@ void tst_teamDatabase::spoolIsPrivate() {
     QCOMPARE(fileMode(Spool::Path()), 0600);
     QCOMPARE(fileMode(QFileInfo(Spool::Path()).absolutePath()), 0700);
     QCOMPARE(journalLength(), 0);
+}
+
+// The server's schema is kept beside the file's: every table, column, kind, NOT NULL and default
+// of one is in the other, in the same order; text keys are citext on the server.
+void tst_teamDatabase::bothSchemasHoldTheSameColumns() {
+    if (!needServer())
+        QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
+    const QString file =
+        sqliteShell(templatePath(),
+                    u"SELECT lower(m.name), lower(p.name), lower(p.type), p.\"notnull\", "
+                    "coalesce(p.dflt_value, '') FROM sqlite_master m, pragma_table_info(m.name) p "
+                    "WHERE m.type = 'table' ORDER BY lower(m.name), p.cid"_s)
+            .trimmed();
+    const QString server = TestServer::psql(
+        TestDatabase,
+        u"SELECT table_name, column_name, CASE WHEN udt_name = 'citext' THEN 'text' ELSE "
+        "data_type END, CASE is_nullable WHEN 'NO' THEN 1 ELSE 0 END, coalesce(column_default, "
+        "'') FROM information_schema.columns WHERE table_schema = 'public' ORDER BY table_name, "
+        "ordinal_position"_s);
+    QVERIFY(file.count(u'\n') > 100);
+    QCOMPARE(server, file);
+    const QString keys = u"SELECT count(*) FROM information_schema.columns WHERE "
+                         "table_schema = 'public' AND udt_name = 'citext'"_s;
+    QCOMPARE(TestServer::psql(TestDatabase, keys), u"12"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_teamDatabase)
