@@ -209,6 +209,7 @@ bool Connection::openServer(const QString& url, bool checkTables) {
     if (!address)
         return fail({ServerCantConnect, problem});
     m_source = url;
+    m_lastState.clear();
     if (m_spoolAllowed && !serverRetryDue()) {
         tellServerAway();
         return openSpool();
