@@ -147,8 +147,8 @@ E2eHome::E2eHome(DataFile provided) : m_dataFile(provided) {
               QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/documents\"\n"));
     if (m_dataFile == DataFile::Missing)
         return;
-    const QString templateFile =
-        QFileInfo(qEnvironmentVariable("TICKWELL_BINARY")).path() + QStringLiteral("/empty.twt");
+    // The built template, also for an installed program whose tree is under test.
+    const QString templateFile = QStringLiteral(TICKWELL_TEMPLATE);
     QDir().mkpath(QFileInfo(dataFile()).path());
     if (!QFile::copy(templateFile, dataFile()))
         qFatal("cannot copy the data file template %s", qPrintable(templateFile));
