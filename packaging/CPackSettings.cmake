@@ -18,14 +18,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # engine of its icons, and the X11 and Wayland platforms.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, qt6-qpa-plugins, qt6-wayland")
-# The long description: each line after the summary begins with a space, as the control file
-# wants it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "count the time you spend at the computer
- Tickwell counts how much time you really spend at the computer: the total
- running time, and the active time, in which keyboard or mouse input came
- within the idle period. It runs from log-on to log-off, mostly as an icon in
- the notification area, keeps a custom timer and any number of named
- stopwatches, and writes the seconds of every hour into a data file that any
- SQLite reader can open.")
+# The long description below the summary; CPack indents its lines as the control file wants.
+set(CPACK_PACKAGE_DESCRIPTION "Tickwell counts how much time you really spend at the computer: the total
+running time, and the active time, in which keyboard or mouse input came
+within the idle period. It runs from log-on to log-off, mostly as an icon in
+the notification area, keeps a custom timer and any number of named
+stopwatches, and writes the seconds of every hour into a data file that any
+SQLite reader can open.")
 
 include(CPack)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -410,4 +411,14 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         pause(100);
     }
     return true;
+}
+
+void makeDataFileInDialog(const E2eHome& home, const QString& dialog) {
+    pressKeys(dialog, CancelToNew + QStringList{QStringLiteral("space")});
+    // The Tickwell folder in the documents folder is missing: the program asks to make it.
+    const QString question = waitForWindow(QStringLiteral("Tickwell"), 15000);
+    QVERIFY2(!question.isEmpty(), "no question about the folder");
+    pressKeys(question, {QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
+    pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
 }
