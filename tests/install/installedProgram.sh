@@ -17,26 +17,30 @@ cleanup() {
 trap cleanup EXIT
 
 validate_tree() { # the entry, the metadata and the icon where the desktop looks for them
-    local share=$1 id=io.github.tickwell.Tickwell
-    desktop-file-validate "$share/applications/$id.desktop"
-    appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null
+    local prefix=$1 id=io.github.tickwell.Tickwell
+    desktop-file-validate "$prefix/share/applications/$id.desktop"
+    # The tree as a whole: the metadata names an entry and an icon that are really there.
+    appstreamcli validate-tree --no-net "$prefix" >/dev/null
     for size in 16 22 24 32 48 64 128 256; do
-        file "$share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size"
+        file "$prefix/share/icons/hicolor/${size}x$size/apps/$id.png" |
+            grep -q "PNG image data, $size x $size"
     done
-    test -s "$share/icons/hicolor/scalable/apps/$id.svg"
-    test -s "$share/tickwell/empty.twt" && test -s "$share/tickwell/tickwell.html"
+    test -s "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
+    test -s "$prefix/share/tickwell/empty.twt" && test -s "$prefix/share/tickwell/tickwell.html"
 }
 
 echo "== cmake --install into a prefix with a space"
 prefix="$work/prefix with space"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-validate_tree "$prefix/share"
+validate_tree "$prefix"
 TICKWELL_BINARY="$prefix/bin/tickwell" "$test_program"
 
 echo "== the Debian package"
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
 package=$(ls "$work"/tickwell_*_*.deb)
 dpkg-deb --field "$package" Package Version Architecture Depends
+dpkg-deb --extract "$package" "$work/unpacked"
+validate_tree "$work/unpacked/usr"
 if [[ $(id -u) -ne 0 ]]; then
     echo "SKIPPED: installing the package needs root (apt-get install ./$(basename "$package"))"
     exit 0
@@ -48,7 +52,6 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$package" >/dev/null
 installed=yes
-validate_tree /usr/share
 test "$(/usr/bin/tickwell --version)" = "tickwell $(dpkg-deb --field "$package" Version)"
 mapfile -t files < <(dpkg -L tickwell | while read -r f; do [[ -f $f ]] && echo "$f"; done)
 TICKWELL_BINARY=/usr/bin/tickwell \

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 // The program as installed (TICKWELL_BINARY: <prefix>/bin/tickwell), under the test display and
 // tray host: it finds its template and help page in <prefix>/share/tickwell, says clearly when
@@ -29,6 +30,16 @@ qsizetype tickwellWindows(qint64 pid) {
                     QStringLiteral("^Tickwell$")})
         .split(u'\n', Qt::SkipEmptyParts)
         .size();
+}
+
+// The file a process runs from, as the system names it: " (deleted)" follows the path of one
+// replaced since the start.
+QString runningFile(qint64 pid) {
+    char target[4096] = {};
+    const ssize_t size =
+        ::readlink(QStringLiteral("/proc/%1/exe").arg(pid).toLocal8Bit().constData(), target,
+                   sizeof target - 1);
+    return size < 0 ? QString() : QString::fromLocal8Bit(target, size);
 }
 
 void endBySignal(TickwellProcess& tickwell) {
@@ -155,6 +166,8 @@ void tst_installedProgram::runningProgramOutlivesAnUpgrade() {
     installing.start(QStringLiteral("sh"), {QStringLiteral("-c"), upgrade});
     QVERIFY(installing.waitForFinished(300000));
     QVERIFY2(installing.exitCode() == 0, installing.readAll().constData());
+    QCOMPARE(runningFile(tickwell.process().processId()),
+             installedBinary() + QStringLiteral(" (deleted)"));
 
     QVERIFY(!tickwell.nextRefresh(5000).isEmpty());
     endBySignal(tickwell);
