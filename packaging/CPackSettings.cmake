@@ -19,7 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, qt6-qpa-plugins, qt6-wayland")
 # The long description below the summary; CPack indents its lines as the control file wants.
-set(CPACK_PACKAGE_DESCRIPTION "Tickwell counts how much time you really spend at the computer: the total
+set(CPACK_PACKAGE_DESCRIPTION "\
+Tickwell counts how much time you really spend at the computer: the total
 running time, and the active time, in which keyboard or mouse input came
 within the idle period. It runs from log-on to log-off, mostly as an icon in
 the notification area, keeps a custom timer and any number of named

@@ -54,9 +54,8 @@ apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$package" >/dev/null
 installed=yes
 test "$(/usr/bin/tickwell --version)" = "tickwell $(dpkg-deb --field "$package" Version)"
 mapfile -t files < <(dpkg -L tickwell | while read -r f; do [[ -f $f ]] && echo "$f"; done)
-TICKWELL_BINARY=/usr/bin/tickwell \
-    TICKWELL_UPGRADE_COMMAND="apt-get install -y -qq -o DPkg::Lock::Timeout=300 --reinstall '$package' >/dev/null" \
-    "$test_program"
+reinstall="apt-get install -y -qq -o DPkg::Lock::Timeout=300 --reinstall '$package' >/dev/null"
+TICKWELL_BINARY=/usr/bin/tickwell TICKWELL_UPGRADE_COMMAND=$reinstall "$test_program"
 apt-get remove -y -qq -o DPkg::Lock::Timeout=300 tickwell >/dev/null
 installed=""
 for f in "${files[@]}"; do
