@@ -74,8 +74,11 @@ public:
                         QStringLiteral("right"), QStringLiteral("--widthtype"),
                         QStringLiteral("request"), QStringLiteral("--height"),
                         QStringLiteral("24")});
+        if (!m_trayer.waitForStarted(10000))
+            return false;
+        // Until the tray host owns the tray, a program would find no tray to sit in.
         QThread::sleep(1);
-        return m_trayer.state() == QProcess::Running;
+        return true;
     }
     QString display() const { return m_display; }
     ~Desk() {
