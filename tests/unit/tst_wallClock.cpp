@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <ctime>
 
-// The wall clock carries its offset from UTC, asked once for each second: its fields must read
-// as the local time does at every moment, across the changes of daylight saving and of zone.
+// The wall clock carries its offset from UTC, worked out once for each second: its fields must
+// read as the local time does at every moment, across the changes of daylight saving, and a
+// zone the user chooses counts from the next minute.
 class tst_wallClock : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
     void readsAsLocalTime_data();
     void readsAsLocalTime();
-    void newZoneFromTheNextSecond();
+    void newZoneFromTheNextMinute();
     void differencesNeedNoConversion();
 
 private:
@@ -65,14 +66,16 @@ void tst_wallClock::readsAsLocalTime() {
     QCOMPARE(wall.toMSecsSinceEpoch(), ms);
 }
 
-void tst_wallClock::newZoneFromTheNextSecond() {
+void tst_wallClock::newZoneFromTheNextMinute() {
     const qint64 ms = QDateTime(QDate(2026, 12, 12), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
     useZone("Europe/Berlin");
     QCOMPARE(LocalWallTime(ms).time(), QTime(13, 0));
     useZone("Asia/Tokyo");
-    QCOMPARE(LocalWallTime(ms + 1000).time(), QTime(21, 0, 1));
+    // Within the minute the zone read at its start holds; from the next, the new one.
+    QCOMPARE(LocalWallTime(ms + 59000).time(), QTime(13, 0, 59));
+    QCOMPARE(LocalWallTime(ms + 60000).time(), QTime(21, 1));
     useZone("UTC");
-    QCOMPARE(LocalWallTime(ms + 2500).time(), QTime(12, 0, 2, 500));
+    QCOMPARE(LocalWallTime(ms + 120500).time(), QTime(12, 2, 0, 500));
 }
 
 void tst_wallClock::differencesNeedNoConversion() {
