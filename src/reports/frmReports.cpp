@@ -295,7 +295,8 @@ void frmReports::refresh() {
     m_report =
         BuildReport(m_data, static_cast<Grouping>(m_grouping->currentData().toInt()), m_firstDay);
     showTable();
-    delete m_chart->chart();
+    // The view gives the chart it showed back to its caller.
+    const std::unique_ptr<QChart> shown(m_chart->chart());
     m_chart->setChart(NewActivityChart(m_data));
     m_heatMap->setHeatMap(ActiveHeatMap(m_data), m_firstDay);
     showStopwatches();
