@@ -31,10 +31,8 @@ QString hourSums(const QString& column) {
         .arg(column, sums.join(QStringLiteral(", ")), outside.join(QStringLiteral(" + ")));
 }
 
-// The conditions of the range and filter, and their values in order.
-QString conditions(const DateRange& range, const ReportFilter& filter, QVariantList& values) {
-    QString where = QStringLiteral("ActiveDay BETWEEN ? AND ?");
-    values << GetDayNumber(range.from.startOfDay()) << GetDayNumber(range.to.startOfDay());
+// The conditions of the filter after those of the range, and their values in order.
+QString withFilter(QString where, const ReportFilter& filter, QVariantList& values) {
     if (!filter.user.isEmpty()) {
         where += QStringLiteral(" AND UserName = ?");
         values << filter.user;
@@ -44,6 +42,11 @@ QString conditions(const DateRange& range, const ReportFilter& filter, QVariantL
         values << filter.computer;
     }
     return where;
+}
+
+QString conditions(const DateRange& range, const ReportFilter& filter, QVariantList& values) {
+    values << GetDayNumber(range.from.startOfDay()) << GetDayNumber(range.to.startOfDay());
+    return withFilter(QStringLiteral("ActiveDay BETWEEN ? AND ?"), filter, values);
 }
 
 double sumOf(const Recordset& rs, const QString& column) {
@@ -180,17 +183,11 @@ bool ReportSource::loadEvents(const DateRange& range, const ReportFilter& filter
                               QList<EventRow>& rows) {
     QVariantList values{range.from.toString(Qt::ISODate),
                         range.to.addDays(1).toString(Qt::ISODate)};
-    QString sql = QStringLiteral("SELECT EventTime, EventID, UserName, ComputerName, "
-                                 "EventDescription FROM EventLog WHERE EventTime >= ? AND "
-                                 "EventTime < ?");
-    if (!filter.user.isEmpty()) {
-        sql += QStringLiteral(" AND UserName = ?");
-        values << filter.user;
-    }
-    if (!filter.computer.isEmpty()) {
-        sql += QStringLiteral(" AND ComputerName = ?");
-        values << filter.computer;
-    }
+    // EventTime is text, YYYY-MM-DD HH:MM:SS: its order is the order of time.
+    const QString sql =
+        QStringLiteral("SELECT EventTime, EventID, UserName, ComputerName, "
+                       "EventDescription FROM EventLog WHERE ") +
+        withFilter(QStringLiteral("EventTime >= ? AND EventTime < ?"), filter, values);
     Recordset rs;
     if (!rs.Open(sql + QStringLiteral(" ORDER BY EventTime"), *m_cn, values))
         return failed(QStringLiteral("The event log cannot be read"), rs.Error().number,

@@ -1,7 +1,5 @@
 #include "E2eSupport.h"
-#include "FakeTime.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -16,16 +14,6 @@ const QString MainTitle = QStringLiteral("Tickwell");
 QString reportsBinary() {
     return QFileInfo(qEnvironmentVariable("TICKWELL_BINARY")).path() +
            QStringLiteral("/tickwellreports");
-}
-
-int hourValue(const QString& dataFile, const QString& table, int hour) {
-    bool ok = false;
-    const int seconds =
-        runTool(QStringLiteral("sqlite3"),
-                {dataFile,
-                 QStringLiteral("SELECT H%1 FROM %2 WHERE ActiveDay = 9835").arg(hour).arg(table)})
-            .toInt(&ok);
-    return ok ? seconds : -1;
 }
 
 // The fields of the CSV line that begins with label; empty when there is none.
@@ -51,18 +39,7 @@ void tst_reports::toolsReportsOpensTheReportOfTheRunningFile() {
     E2eHome home;
     home.writeSettings(QuickSettings);
     TickwellProcess tickwell(home);
-    tickwell.process().setProcessEnvironment(
-        startingAt(home.environment(), QStringLiteral("2026-12-05 10:59:50")));
-    tickwell.start();
-    QVERIFY2(!tickwell.nextRefresh(15000).isEmpty(), qPrintable(tickwell.otherLines().join(u'\n')));
-    QDeadlineTimer deadline(30000);
-    while (hourValue(home.dataFile(), QStringLiteral("RunningTime"), 10) <= 0 &&
-           !deadline.hasExpired()) {
-        nudgeMouse();
-        QTest::qWait(200);
-    }
-    QVERIFY2(hourValue(home.dataFile(), QStringLiteral("RunningTime"), 10) > 0,
-             "the hour's change wrote nothing");
+    QVERIFY2(countAcrossEleven(home, tickwell), qPrintable(tickwell.otherLines().join(u'\n')));
 
     const QString main = waitForWindow(MainTitle, 15000);
     QVERIFY2(!main.isEmpty(), "no main window");
@@ -102,9 +79,8 @@ void tst_reports::toolsReportsOpensTheReportOfTheRunningFile() {
     for (const int hour : {10, 11}) {
         const QStringList fields = csvLine(csv, QStringLiteral("%1:00").arg(hour));
         QVERIFY2(fields.size() == 8, qPrintable(csv));
-        QCOMPARE(fields[3].toInt(), hourValue(home.dataFile(), QStringLiteral("Activity"), hour));
-        QCOMPARE(fields[4].toInt(),
-                 hourValue(home.dataFile(), QStringLiteral("RunningTime"), hour));
+        QCOMPARE(fields[3].toInt(), hourOn5December(home, QStringLiteral("Activity"), hour));
+        QCOMPARE(fields[4].toInt(), hourOn5December(home, QStringLiteral("RunningTime"), hour));
         QVERIFY(fields[4].toInt() > 0);
     }
 }
