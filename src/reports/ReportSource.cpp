@@ -76,8 +76,10 @@ bool ReportSource::open(const QString& path) {
         m_error = QStringLiteral("No data file is named");
         return false;
     }
-    if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("The data file %1 does not exist").arg(path);
+    const QFileInfo file(path);
+    if (!file.exists() || file.isDir()) {
+        m_error = file.isDir() ? QStringLiteral("%1 is a folder, not a data file").arg(path)
+                               : QStringLiteral("The data file %1 does not exist").arg(path);
         return false;
     }
     if (!m_cn->Open(ConnectionString(path), QString(), QString(), -1)) {

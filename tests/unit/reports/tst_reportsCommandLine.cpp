@@ -51,6 +51,7 @@ private slots:
     void outputs();
     void badInput_data();
     void badInput();
+    void dataPathCutAtItsSpaces();
     void readsWhileAWriterHoldsItsTransaction();
     void lockedFileGivesOneLine();
     void help();
@@ -122,7 +123,8 @@ void tst_reportsCommandLine::badInput_data() {
     QTest::addRow("a database without the tables")
         << QStringList{"datapath=" + dir + "/other.db"} + december << 1
         << "is not a Tickwell data file";
-    QTest::addRow("a folder") << QStringList{"datapath=" + dir} + december << 1 << "does not exist";
+    QTest::addRow("a folder") << QStringList{"datapath=" + dir} + december << 1
+                              << "is a folder, not a data file";
     QTest::addRow("no data path") << december << 2 << "No data file is named";
     QTest::addRow("an unknown option") << QStringList{"datapath=" + m_data, "--colour"} + december
                                        << 2 << "Unknown option \"--colour\"";
@@ -166,6 +168,16 @@ void tst_reportsCommandLine::badInput() {
         QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(m_data), before);
     QVERIFY(!QFileInfo::exists(m_data + QStringLiteral("-journal")));
+}
+
+// A caller that split the command line at its spaces still names the file.
+void tst_reportsCommandLine::dataPathCutAtItsSpaces() {
+    QStringList arguments = (QStringLiteral("datapath=") + m_data).split(u' ');
+    QCOMPARE(arguments.size(), 3);
+    arguments << QStringList{"--from", "2026-12-28", "--to", "2027-01-04"};
+    const Run run = runReports(arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(run.out, readFile(Expected + QStringLiteral("/days.csv")));
 }
 
 void tst_reportsCommandLine::readsWhileAWriterHoldsItsTransaction() {
