@@ -154,7 +154,9 @@ void frmReports::buildControls() {
     m_events = newTable(QStringLiteral("events"),
                         {QStringLiteral("Time"), QStringLiteral("Event"), QStringLiteral("User"),
                          QStringLiteral("Computer"), QStringLiteral("Description")});
-    m_eventsPage = m_events;
+    // A tab only while the range holds events; out of the tabs it still belongs to the window.
+    m_events->setParent(m_tabs);
+    m_events->hide();
     layout->addWidget(m_tabs, 1);
     setCentralWidget(central);
 
@@ -358,11 +360,11 @@ void frmReports::showEvents() {
         lines << QStringList{event.time, QString::number(event.id), event.user, event.computer,
                              event.description};
     fillTable(m_events, lines, {});
-    const int at = m_tabs->indexOf(m_eventsPage);
+    const int at = m_tabs->indexOf(m_events);
     if (lines.isEmpty() && at >= 0)
         m_tabs->removeTab(at);
     else if (!lines.isEmpty() && at < 0)
-        m_tabs->addTab(m_eventsPage, QStringLiteral("&Event log"));
+        m_tabs->addTab(m_events, QStringLiteral("&Event log"));
 }
 
 void frmReports::showProblem(const QString& text) {

@@ -83,5 +83,4 @@ private:
     QTableWidget* m_stopwatchTotals = nullptr;
     QTableWidget* m_stopwatchDays = nullptr;
     QTableWidget* m_events = nullptr;
-    QWidget* m_eventsPage = nullptr;
 };
