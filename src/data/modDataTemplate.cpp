@@ -8,7 +8,7 @@
 #include "platform/Connection.h"
 
 QString TemplatePath() {
-    return ProgramFolder() + QStringLiteral("/empty.twt");
+    return ProgramFile(QStringLiteral("empty.twt"));
 }
 
 QString WithDataFileExtension(const QString& path) {

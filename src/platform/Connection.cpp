@@ -80,9 +80,9 @@ QString passwordOf(const QString& connectionString) {
 
 // "mode=rw" opens an existing file for writing and never creates one, so a data file deleted
 // while the program runs is reported rather than silently replaced by an empty one.
-QString openUri(const QString& path) {
+QString openUri(const QString& path, bool readOnly) {
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=rw"));
+    uri.setQuery(readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
     return QString::fromUtf8(uri.toEncoded());
 }
 
@@ -179,8 +179,12 @@ bool Connection::Open(const QString& connectionString, const QString& /*userId*/
         return fail(
             {SqliteCantOpen,
              QStringLiteral("The data file %1 has a password and cannot be opened").arg(path)});
-    if (IsServerUrl(path))
+    if (IsServerUrl(path)) {
+        // A reader neither keeps hours nor sends them: the spool is the writer's.
+        if (m_mode == adModeRead)
+            m_spoolAllowed = false;
         return openServer(path, true);
+    }
     return openFile(path);
 }
 
@@ -189,7 +193,7 @@ bool Connection::openFile(const QString& path) {
         return fail({SqliteCantOpen, QStringLiteral("No data file is named")});
     m_name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(openUri(path));
+    db.setDatabaseName(openUri(path, m_mode == adModeRead));
     db.setConnectOptions(
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     const bool opened = db.open() || fail(fileError(path, db.lastError()));
@@ -228,7 +232,11 @@ bool Connection::openServer(const QString& url, bool checkTables) {
     }
     m_engine = Engine::Server;
     m_opening = true;
-    const bool ready = !checkTables || (checkServerTables(url) && replaySpool());
+    const bool ready =
+        !checkTables ||
+        (checkServerTables(url) &&
+         (m_mode == adModeRead ? Execute(QStringLiteral("SET default_transaction_read_only = on"))
+                               : replaySpool()));
     m_opening = false;
     if (!ready) {
         // The server went away while it was being read: the spool takes the hours.
@@ -312,6 +320,10 @@ bool Connection::checkIsDataFile(const QString& path) {
                      QStringLiteral("The file %1 is not a Tickwell data file: it lacks the "
                                     "program's tables")
                          .arg(path)});
+    // A reader's statements are refused any write, whatever their text.
+    if (m_mode == adModeRead)
+        return query.exec(QStringLiteral("PRAGMA query_only = ON")) ||
+               fail(engineError(query.lastError()));
     // Writing needs the folder too: the engine keeps its journal beside the file.
     if (!mayWrite(path) || !mayWrite(QFileInfo(path).absolutePath()))
         return fail({SqliteReadOnly,

@@ -48,6 +48,12 @@ public:
     static void setServerRetryMs(int ms);
     // Called when the hours start going to the spool, once until the server answers again.
     static void setServerAwayNotice(std::function<void()> notice);
+    // The connect modes: opened for reading only, a connection never writes and never takes a
+    // write lock, so a reader cannot hold up the program that writes the file; it needs no
+    // permission to write the file or its folder. Set before Open.
+    static constexpr int adModeUnknown = 0;
+    static constexpr int adModeRead = 1;
+    void setMode(int mode) { m_mode = mode; }
 
     Connection();
     ~Connection();
@@ -111,6 +117,7 @@ private:
                 QList<QVariantList>& rows);
 
     QString m_name; // the engine's name of this connection; empty while closed
+    int m_mode = adModeUnknown;
     DbError m_error;
     Engine m_engine = Engine::File;
     QString m_source;

@@ -1,9 +1,12 @@
 #include "LastInput.h"
 
+#include "X11IdleAlarms.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -44,13 +47,27 @@ ScreenSaverConnection& connection() {
     return c;
 }
 
+// The server's idle alarms where it has them: they cost the server's answer only when input
+// stops or starts, where the screen saver's query is a round trip at every reading.
+X11IdleAlarms* idleAlarms() {
+    static const std::unique_ptr<X11IdleAlarms> alarms = [] {
+        auto opened = std::make_unique<X11IdleAlarms>();
+        return opened->IsOpen() ? std::move(opened) : nullptr;
+    }();
+    return alarms.get();
+}
+
 } // namespace
 
 bool X11LastInputAvailable() {
-    return connection().open();
+    return idleAlarms() || connection().open();
 }
 
 bool X11LastInputTick(quint32 tickNow, quint32& tick) {
+    if (X11IdleAlarms* alarms = idleAlarms()) {
+        tick = tickNow - static_cast<quint32>(alarms->IdleMilliseconds());
+        return true;
+    }
     ScreenSaverConnection& c = connection();
     if (!c.open())
         return false;

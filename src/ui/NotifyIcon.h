@@ -25,6 +25,9 @@ public:
     // A message beside the icon that goes away by itself; the last one stays readable.
     void ShowBalloon(const QString& title, const QString& text);
     QString LastBalloon() const { return m_lastBalloon; }
+    // Whether the tray asks for the tip just before it shows it, as the X11 tray does: the tip
+    // can then be made when asked. A tray over DBus reads it whenever it likes.
+    bool TipAsked() const { return m_tipAsked; }
 
     // Whether the desktop has a tray to show icons in.
     static bool TrayAvailable();
@@ -33,8 +36,14 @@ public:
 
 signals:
     void callbackMessage(int message);
+    // The tray is about to show the tip: what Modify sets now is what it shows.
+    void tipWanted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSystemTrayIcon* m_tray = nullptr;
     QString m_lastBalloon;
+    bool m_tipAsked = false;
 };

@@ -79,6 +79,7 @@ void frmMain::createControls() {
                                              "are kept on this computer and written to it as "
                                              "soon as it answers again."));
     });
+    connect(m_TrayIcon, &NotifyIcon::tipWanted, this, &frmMain::tipWanted);
 
     connect(cboSelectTimer, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_Loading)

@@ -1,4 +1,5 @@
 #include "E2eSupport.h"
+#include "FakeTime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -147,8 +149,8 @@ E2eHome::E2eHome(DataFile provided) : m_dataFile(provided) {
               QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/documents\"\n"));
     if (m_dataFile == DataFile::Missing)
         return;
-    const QString templateFile =
-        QFileInfo(qEnvironmentVariable("TICKWELL_BINARY")).path() + QStringLiteral("/empty.twt");
+    // The built template, also for an installed program whose tree is under test.
+    const QString templateFile = QStringLiteral(TICKWELL_TEMPLATE);
     QDir().mkpath(QFileInfo(dataFile()).path());
     if (!QFile::copy(templateFile, dataFile()))
         qFatal("cannot copy the data file template %s", qPrintable(templateFile));
@@ -408,6 +410,43 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         if (deadline.hasExpired())
             return false;
         pause(100);
+    }
+    return true;
+}
+
+void makeDataFileInDialog(const E2eHome& home, const QString& dialog) {
+    pressKeys(dialog, CancelToNew + QStringList{QStringLiteral("space")});
+    // The Tickwell folder in the documents folder is missing: the program asks to make it.
+    const QString question = waitForWindow(QStringLiteral("Tickwell"), 15000);
+    QVERIFY2(!question.isEmpty(), "no question about the folder");
+    pressKeys(question, {QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
+    pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+}
+
+int hourOn5December(const E2eHome& home, const QString& table, int hour) {
+    bool ok = false;
+    const int seconds =
+        runTool(QStringLiteral("sqlite3"),
+                {home.dataFile(),
+                 QStringLiteral("SELECT H%1 FROM %2 WHERE ActiveDay = 9835").arg(hour).arg(table)})
+            .toInt(&ok);
+    return ok ? seconds : -1;
+}
+
+bool countAcrossEleven(const E2eHome& home, TickwellProcess& tickwell) {
+    tickwell.process().setProcessEnvironment(
+        startingAt(home.environment(), QStringLiteral("2026-12-05 10:59:50")));
+    tickwell.start();
+    if (tickwell.nextRefresh(15000).isEmpty())
+        return false;
+    // The hour's change writes the hour that ended at once.
+    QDeadlineTimer deadline(30000);
+    while (hourOn5December(home, QStringLiteral("RunningTime"), 10) <= 0) {
+        if (deadline.hasExpired())
+            return false;
+        nudgeMouse();
+        pause(200);
     }
     return true;
 }
