@@ -9,6 +9,7 @@
 #include "modSpecialFolders.h"
 #include "modTimeDatabase.h"
 #include "msglib/MessageBoxObject.h"
+#include "platform/ServerDatabase.h"
 #include "settings/modRegistry.h"
 #include "ui/MsgBoxStyle.h"
 #include "ui/modMessage.h"
@@ -29,14 +30,17 @@ int message(const QString& prompt, long buttons) {
     return MsgBox(prompt, buttons, QStringLiteral("~NoTitle~"), QString(), 0, QString(), owner);
 }
 
-// Whether the typed path, read as a full path, names an ordinary file.
+// Whether the typed path, read as a full path, names an ordinary file, or names a team database.
 bool fileAt(const QString& typed) {
-    return DoesFileExist(FullPath(typed), vbNormal);
+    return IsServerUrl(typed.trimmed()) || DoesFileExist(FullPath(typed), vbNormal);
 }
 
-// The typed path as a full path. A relative one would land wherever the program happened to
-// start, so the user is asked for the whole of it instead, and the answer is "".
+// The typed path as a full path, or a team database's URL as it is. A relative one would land
+// wherever the program happened to start, so the user is asked for the whole of it instead, and
+// the answer is "".
 QString fullPathOrRefuse(const QString& typed) {
+    if (IsServerUrl(typed.trimmed()))
+        return typed.trimmed();
     const QString path = FullPath(typed);
     if (path.isEmpty())
         message(QStringLiteral("The path ") + typed +
@@ -177,6 +181,10 @@ void frmSelectData::brsDataPath_Change() {
 
 void frmSelectData::cmdNew_Click() {
     reported(QStringLiteral("cmdNew_Click"), QString(), [&](Step& step) {
+        if (IsServerUrl(brsDataPath->Path().trimmed())) {
+            step([&] { NewTeamDatabase(brsDataPath->Path().trimmed()); });
+            return;
+        }
         if (!DoesFileExist(TemplatePath(), vbNormal)) {
             message(QStringLiteral("I can't create a new data file, the template file is missing "
                                    "or has been damaged. Please reinstall Tickwell to rectify "
@@ -204,6 +212,18 @@ void frmSelectData::cmdNew_Click() {
         cmdApply->setEnabled(true);
         cmdOK->setEnabled(true);
     });
+}
+
+void frmSelectData::NewTeamDatabase(const QString& url) {
+    if (message(QStringLiteral("Create the Tickwell tables in the team database ") + url +
+                    QStringLiteral(" where they are missing? Tables already there keep their "
+                                   "data."),
+                vbYesNo + vbQuestion) == lmMsgErr::AnswerNo)
+        return;
+    CreateTeamTables(url);
+    brsDataPath->setPath(url);
+    cmdApply->setEnabled(true);
+    cmdOK->setEnabled(true);
 }
 
 bool frmSelectData::PrepareNewFile(const QString& path) {

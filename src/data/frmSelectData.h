@@ -18,6 +18,8 @@ private:
     void Form_Load();
     void brsDataPath_Change();
     void cmdNew_Click();
+    // Asks before it creates the missing tables of a team database; raises a failure.
+    void NewTeamDatabase(const QString& url);
     // Asks what a new file needs asked and makes its folder; false when the user stopped.
     bool PrepareNewFile(const QString& path);
     bool ApplyChanges();

@@ -4,6 +4,7 @@
 #include "app/AppError.h"
 #include "modFileUtils.h"
 #include "modSpecialFolders.h"
+#include "platform/ServerDatabase.h"
 #include "settings/modRegistry.h"
 
 namespace {
@@ -70,6 +71,9 @@ QString ConnectionString(const QString& path) {
 
 bool OpenCN(std::unique_ptr<Connection>& cn, const QString& path) {
     cn = std::make_unique<Connection>();
+    // Only the data file in use may stand in its spool while its server is away: a path being
+    // chosen has to answer itself.
+    cn->SetSpoolAllowed(path.isEmpty());
     reported(QStringLiteral("OpenCN"), QString(), [&](Step& step) {
         step([&] {
             if (!cn->Open(ConnectionString(path), QString(), QString(), -1))
@@ -109,10 +113,10 @@ bool InDataFileTransaction(Step& step, const std::function<void(Connection&)>& b
 
 bool CheckData(const QString& path) {
     const QString file = path.isEmpty() ? GetDataPath(DataFileName) : path;
-    if (!DoesFileExist(file, vbNormal))
+    if (!IsServerUrl(file) && !DoesFileExist(file, vbNormal))
         return false;
     std::unique_ptr<Connection> test;
-    if (!OpenCN(test, file))
+    if (!OpenCN(test, path))
         return false;
     return CloseCN(test);
 }

@@ -25,7 +25,8 @@ void ResetData();
 
 // The connection string for the path; an empty path means the current data file.
 QString ConnectionString(const QString& path);
-// Opens a new connection into cn; false, after a report, when the file cannot be opened.
+// Opens a new connection into cn; false, after a report, when the file cannot be opened. With an
+// empty path, a team database that cannot be reached opens its spool instead.
 bool OpenCN(std::unique_ptr<Connection>& cn, const QString& path);
 // Closes and releases the connection.
 bool CloseCN(std::unique_ptr<Connection>& cn);
@@ -38,5 +39,7 @@ std::unique_ptr<Connection> OpenConnection();
 bool InDataFileTransaction(Step& step, const std::function<void(Connection&)>& body);
 
 // Whether the path (empty: the current data file) can serve as the data file. A missing file is
-// false without a word; one that exists but does not open is reported first.
+// false without a word; one that exists but does not open is reported first. A team database
+// (a postgresql:// URL) must answer and hold the tables, except the one in use, whose spool
+// takes the hours while its server is away.
 bool CheckData(const QString& path);

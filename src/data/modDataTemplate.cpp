@@ -1,8 +1,11 @@
 #include "modDataTemplate.h"
 
+#include "app/AppError.h"
+#include "modDataPath.h"
 #include "modFileUtils.h"
 #include "modSpecialFolders.h"
 #include "platform/AtomicFile.h"
+#include "platform/Connection.h"
 
 QString TemplatePath() {
     return ProgramFile(QStringLiteral("empty.twt"));
@@ -22,4 +25,10 @@ void CopyTemplate(const QString& path) {
                        error);
     if (const int error = replaceFileAtomically(path, bytes, PrivateFileMode))
         raiseFileError(QStringLiteral("The data file %1 could not be written").arg(path), error);
+}
+
+void CreateTeamTables(const QString& url) {
+    Connection cn;
+    if (!cn.CreateMissingTables(ConnectionString(url)))
+        raiseError(cn.Error().number, cn.Error().description);
 }

@@ -12,3 +12,6 @@ QString WithDataFileExtension(const QString& path);
 // all: on a full disk the file at path keeps its old bytes. A new file is readable by its
 // owner alone; a replaced one keeps the mode it had. Raises the failure.
 void CopyTemplate(const QString& path);
+// Creates the tables of the team database at url that are missing; tables there already keep
+// their columns and rows. Raises the failure.
+void CreateTeamTables(const QString& url);

@@ -1,5 +1,10 @@
 #include "Connection.h"
 
+#include "Recordset.h"
+#include "ServerDatabase.h"
+#include "Spool.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -15,14 +20,50 @@
 namespace {
 
 int busyTimeoutMs = Connection::DefaultBusyTimeoutMs;
+int serverRetryMs = Connection::DefaultServerRetryMs;
+std::function<void()> serverAwayNotice;
+
+// When the team database may be asked again, on the monotonic clock; and whether the user has
+// been told that the hours go to the spool.
+QElapsedTimer serverClock;
+qint64 serverRetryAt = 0;
+bool awayTold = false;
+
+bool serverRetryDue() {
+    return !serverClock.isValid() || serverClock.elapsed() >= serverRetryAt;
+}
+
+// Tells the user once that the hours go to the spool. Before anyone can be told (start-up,
+// before the tray icon), nothing counts as told.
+void tellServerAway() {
+    if (awayTold || !serverAwayNotice)
+        return;
+    awayTold = true;
+    serverAwayNotice();
+}
+
+void noteServerAway(bool spooling) {
+    if (!serverClock.isValid())
+        serverClock.start();
+    serverRetryAt = serverClock.elapsed() + serverRetryMs;
+    if (spooling)
+        tellServerAway();
+}
+
+void noteServerAnswered() {
+    serverRetryAt = 0;
+    awayTold = false;
+}
 
 const QString DataSourceKey = QStringLiteral("Data Source=");
 const QString PasswordKey = QStringLiteral("; Jet OLEDB:Database Password =");
 
-// SQLite's own numbers, for the failures found before the engine says anything.
+// The numbers of the failures found before the engine says anything: SQLite's own, and for a
+// team database libpq's "could not connect".
 constexpr long SqliteNotADatabase = 26;
 constexpr long SqliteReadOnly = 8;
 constexpr long SqliteCantOpen = 14;
+constexpr long ServerCantConnect = 8001;
 
 // Activity, RunningTime, EventLog and the two stopwatch tables.
 constexpr int DataFileTables = 5;
@@ -59,15 +100,29 @@ DbError fileError(const QString& path, const QSqlError& error) {
                 .arg(path, error.databaseText().isEmpty() ? error.text() : error.databaseText())};
 }
 
-// Prepares the statement, binds the values in order and runs it.
-std::optional<DbError> run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+DbError serverError(const QString& url, const QSqlError& error) {
+    return {ServerCantConnect,
+            QStringLiteral("The team database %1 could not be opened: %2")
+                .arg(url, error.databaseText().isEmpty() ? error.text() : error.databaseText())};
+}
+
+DbError serverAwayError(const QString& url) {
+    return {ServerCantConnect,
+            QStringLiteral("The team database %1 cannot be reached: no server answers there, "
+                           "or it does not take connections now")
+                .arg(url)};
+}
+
+// Prepares the statement, binds the values in order and runs it. A statement without values
+// runs as it is: the server cannot prepare BEGIN or SET.
+bool prepareAndRun(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    if (values.isEmpty())
+        return query.exec(sql);
     if (!query.prepare(sql))
-        return engineError(query.lastError());
+        return false;
     for (const QVariant& value : values)
         query.addBindValue(value);
-    if (!query.exec())
-        return engineError(query.lastError());
-    return std::nullopt;
+    return query.exec();
 }
 
 } // namespace
@@ -92,6 +147,11 @@ bool Connection::fail(const DbError& error) {
     return false;
 }
 
+bool Connection::fail(const QSqlError& error) {
+    m_lastState = error.nativeErrorCode();
+    return fail(engineError(error));
+}
+
 bool Connection::failClosed() {
     return fail(
         {adErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed.")});
@@ -101,16 +161,36 @@ void Connection::setBusyTimeoutMs(int ms) {
     busyTimeoutMs = ms;
 }
 
+void Connection::setServerRetryMs(int ms) {
+    serverRetryMs = ms;
+    serverRetryAt = 0;
+}
+
+void Connection::setServerAwayNotice(std::function<void()> notice) {
+    serverAwayNotice = std::move(notice);
+    awayTold = false;
+}
+
 bool Connection::Open(const QString& connectionString, const QString& /*userId*/,
                       const QString& /*password*/, long /*options*/) {
     Close();
     const QString path = DataSourceOf(connectionString);
-    if (path.isEmpty())
-        return fail({SqliteCantOpen, QStringLiteral("No data file is named")});
     if (!passwordOf(connectionString).isEmpty())
         return fail(
             {SqliteCantOpen,
              QStringLiteral("The data file %1 has a password and cannot be opened").arg(path)});
+    if (IsServerUrl(path)) {
+        // A reader neither keeps hours nor sends them: the spool is the writer's.
+        if (m_mode == adModeRead)
+            m_spoolAllowed = false;
+        return openServer(path, true);
+    }
+    return openFile(path);
+}
+
+bool Connection::openFile(const QString& path) {
+    if (path.isEmpty())
+        return fail({SqliteCantOpen, QStringLiteral("No data file is named")});
     m_name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(openUri(path, m_mode == adModeRead));
@@ -122,8 +202,107 @@ bool Connection::Open(const QString& connectionString, const QString& /*userId*/
         Close();
         return false;
     }
+    m_engine = Engine::File;
     m_error = {};
     return true;
+}
+
+bool Connection::openServer(const QString& url, bool checkTables) {
+    QString problem;
+    const std::optional<ServerAddress> address = ParseServerUrl(url, problem);
+    if (!address)
+        return fail({ServerCantConnect, problem});
+    m_source = url;
+    m_lastState.clear();
+    if (m_spoolAllowed && !serverRetryDue()) {
+        tellServerAway();
+        return openSpool();
+    }
+    m_name = nextConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    const ServerOpen opened = OpenServerDatabase(db, *address, busyTimeoutMs);
+    const QSqlError openError = db.lastError();
+    db = QSqlDatabase();
+    if (opened != ServerOpen::Opened) {
+        Close();
+        if (opened == ServerOpen::Refused)
+            return fail(serverError(url, openError));
+        noteServerAway(m_spoolAllowed);
+        return m_spoolAllowed ? openSpool() : fail(serverAwayError(url));
+    }
+    m_engine = Engine::Server;
+    m_opening = true;
+    const bool ready =
+        !checkTables ||
+        (checkServerTables(url) &&
+         (m_mode == adModeRead ? Execute(QStringLiteral("SET default_transaction_read_only = on"))
+                               : replaySpool()));
+    m_opening = false;
+    if (!ready) {
+        // The server went away while it was being read: the spool takes the hours.
+        const bool away = ServerAway(QSqlDatabase::database(m_name, false), m_lastState);
+        Close();
+        if (!away || !m_spoolAllowed)
+            return false;
+        noteServerAway(true);
+        return openSpool();
+    }
+    noteServerAnswered();
+    m_error = {};
+    return true;
+}
+
+bool Connection::openSpool() {
+    DbError error;
+    if (!Spool::Make(Spool::Path(), error))
+        return fail(error);
+    if (!openFile(Spool::Path()))
+        return false;
+    m_engine = Engine::Spool;
+    return true;
+}
+
+// Like a file, a database that lacks the program's tables would fail at every save; the table
+// names are compared in lower case, as the server keeps unquoted names.
+bool Connection::checkServerTables(const QString& url) {
+    Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT count(*) AS Found FROM information_schema.tables WHERE "
+                                "table_schema = ANY (current_schemas(false)) AND "
+                                "lower(table_name) IN ('activity', 'runningtime', 'eventlog', "
+                                "'stopwatchactivity', 'stopwatchrunningtime')"),
+                 *this))
+        return fail(rs.Error());
+    if (rs.Fields(QStringLiteral("Found")).toInt() < DataFileTables)
+        return fail({SqliteNotADatabase,
+                     QStringLiteral("The database %1 is not a Tickwell team database: it lacks "
+                                    "the program's tables")
+                         .arg(url)});
+    return true;
+}
+
+// The hours kept while the server was away go to it before anything else, in their order and
+// in one transaction, and leave the spool only once the server has them.
+bool Connection::replaySpool() {
+    if (!QFile::exists(Spool::Path()))
+        return true;
+    Connection spool;
+    QList<Spool::Statement> pending;
+    if (!spool.openFile(Spool::Path()) || !Spool::Pending(spool, pending))
+        return fail(spool.Error());
+    if (pending.isEmpty())
+        return true;
+    if (!BeginTrans())
+        return false;
+    for (const Spool::Statement& statement : pending) {
+        if (!Execute(Spool::ReplayForm(statement.sql), statement.values)) {
+            if (m_engine == Engine::Server)
+                RollbackTrans();
+            return false;
+        }
+    }
+    if (!CommitTrans())
+        return false;
+    return Spool::Forget(spool, pending.last().seq) || fail(spool.Error());
 }
 
 // The engine opens any file; only reading it shows whether it is a database at all, and one
@@ -151,11 +330,14 @@ bool Connection::checkIsDataFile(const QString& path) {
                      QStringLiteral("The data file %1 or its folder cannot be written").arg(path)});
     // Every committed write is on the disk before the call returns.
     if (!query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
-        return fail(engineError(query.lastError()));
+        return fail(query.lastError());
     return true;
 }
 
 void Connection::Close() {
+    m_inTransaction = false;
+    m_transaction.clear();
+    m_engine = Engine::File;
     if (m_name.isEmpty())
         return;
     QSqlDatabase::database(m_name, false).close();
@@ -163,54 +345,162 @@ void Connection::Close() {
     m_name.clear();
 }
 
+bool Connection::CreateMissingTables(const QString& connectionString) {
+    Close();
+    const QString url = DataSourceOf(connectionString);
+    if (!IsServerUrl(url))
+        return fail({ServerCantConnect, QStringLiteral("%1 is not a team database URL").arg(url)});
+    const bool spoolAllowed = m_spoolAllowed;
+    m_spoolAllowed = false;
+    const bool opened = openServer(url, false);
+    m_spoolAllowed = spoolAllowed;
+    if (!opened)
+        return false;
+    bool created = BeginTrans();
+    for (const QString& statement :
+         SchemaStatements(QStringLiteral(":/schema/schema-postgresql.sql")))
+        created = created && Execute(statement);
+    created = created && CommitTrans();
+    if (!created)
+        RollbackTrans();
+    const DbError error = m_error;
+    Close();
+    m_error = created ? DbError{} : error;
+    return created;
+}
+
 int Connection::State() const {
     return m_name.isEmpty() ? adStateClosed : adStateOpen;
 }
 
 bool Connection::Execute(const QString& sql, const QVariantList& values, qint64* rowsAffected) {
-    if (State() != adStateOpen)
-        return failClosed();
-    QSqlQuery query(QSqlDatabase::database(m_name, false));
-    if (const std::optional<DbError> error = run(query, sql, values))
-        return fail(*error);
-    if (rowsAffected)
-        *rowsAffected = query.numRowsAffected();
-    return true;
+    if (m_engine == Engine::Spool && Spool::Changes(sql))
+        return spoolChange(sql, values, rowsAffected);
+    return run(sql, values, rowsAffected, nullptr, nullptr);
 }
 
 bool Connection::Select(const QString& sql, const QVariantList& values, QStringList& columns,
                         QList<QVariantList>& rows) {
+    return run(sql, values, nullptr, &columns, &rows);
+}
+
+// On the server, a call that fails because the server went away runs again on the spool.
+bool Connection::run(const QString& sql, const QVariantList& values, qint64* rowsAffected,
+                     QStringList* columns, QList<QVariantList>* rows) {
+    if (runHere(sql, values, rowsAffected, columns, rows)) {
+        if (m_engine == Engine::Server && m_inTransaction && Spool::Changes(sql))
+            m_transaction.append({sql, values});
+        return true;
+    }
+    if (!moveToSpool(m_source))
+        return false;
+    return columns ? run(sql, values, rowsAffected, columns, rows)
+                   : Execute(sql, values, rowsAffected);
+}
+
+bool Connection::runHere(const QString& sql, const QVariantList& values, qint64* rowsAffected,
+                         QStringList* columns, QList<QVariantList>* rows) {
     if (State() != adStateOpen)
         return failClosed();
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);
-    if (const std::optional<DbError> error = run(query, sql, values))
-        return fail(*error);
+    if (!prepareAndRun(query, sql, values))
+        return fail(query.lastError());
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    if (!columns)
+        return true;
     const QSqlRecord record = query.record();
-    columns.clear();
+    columns->clear();
     for (int i = 0; i < record.count(); ++i)
-        columns << record.fieldName(i);
-    rows.clear();
+        *columns << record.fieldName(i);
+    rows->clear();
     while (query.next()) {
         QVariantList row;
         for (int i = 0; i < record.count(); ++i)
             row << query.value(i);
-        rows << row;
+        *rows << row;
     }
     // A row that cannot be read (a damaged page) ends the loop like the last row would.
     if (query.lastError().isValid())
-        return fail(engineError(query.lastError()));
+        return fail(query.lastError());
+    return true;
+}
+
+// A change on the spool goes into its journal in the same transaction, so that the journal
+// always holds exactly what the spool's rows show.
+bool Connection::spoolChange(const QString& sql, const QVariantList& values, qint64* rowsAffected) {
+    const bool ownTransaction = !m_inTransaction;
+    if (ownTransaction && !BeginTrans())
+        return false;
+    const bool changed =
+        runHere(sql, values, rowsAffected, nullptr, nullptr) &&
+        runHere(Spool::RecordSql(), Spool::RecordValues(sql, values), nullptr, nullptr, nullptr);
+    if (!ownTransaction)
+        return changed;
+    if (changed && CommitTrans())
+        return true;
+    const DbError error = m_error;
+    RollbackTrans();
+    return fail(error);
+}
+
+// The server's transaction is gone with the server; the changes it had made so far run again
+// in a transaction of the spool, and the call that failed goes on from there.
+bool Connection::moveToSpool(const QString& url) {
+    if (m_engine != Engine::Server || m_opening || !m_spoolAllowed ||
+        !ServerAway(QSqlDatabase::database(m_name, false), m_lastState))
+        return false;
+    const bool inTransaction = m_inTransaction;
+    const QList<Ran> made = m_transaction;
+    Close();
+    noteServerAway(true);
+    m_source = url;
+    if (!openSpool())
+        return false;
+    if (!inTransaction)
+        return true;
+    if (!BeginTrans())
+        return false;
+    for (const Ran& change : made) {
+        if (!Execute(change.sql, change.values))
+            return false;
+    }
+    return true;
+}
+
+// On the server through the driver, which knows the server's own words; on a file with the
+// statement that takes the write lock at once. A server that went away hands the transaction to
+// the spool.
+bool Connection::transactionStep(bool (QSqlDatabase::*onServer)(), const QString& onFile,
+                                 bool inTransactionAfter) {
+    if (m_engine == Engine::Server) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!(db.*onServer)()) {
+            fail(db.lastError());
+            return moveToSpool(m_source) && transactionStep(onServer, onFile, inTransactionAfter);
+        }
+        m_transaction.clear();
+    } else if (!runHere(onFile, {}, nullptr, nullptr, nullptr)) {
+        return false;
+    }
+    m_inTransaction = inTransactionAfter;
     return true;
 }
 
 bool Connection::BeginTrans() {
-    return Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    return transactionStep(&QSqlDatabase::transaction, QStringLiteral("BEGIN IMMEDIATE"), true);
 }
 
 bool Connection::CommitTrans() {
-    return Execute(QStringLiteral("COMMIT"));
+    return transactionStep(&QSqlDatabase::commit, QStringLiteral("COMMIT"), false);
 }
 
 bool Connection::RollbackTrans() {
-    return Execute(QStringLiteral("ROLLBACK"));
+    const bool inTransaction = m_inTransaction;
+    m_inTransaction = false;
+    m_transaction.clear();
+    if (m_engine == Engine::Server)
+        return QSqlDatabase::database(m_name, false).rollback() || !inTransaction;
+    return runHere(QStringLiteral("ROLLBACK"), {}, nullptr, nullptr, nullptr);
 }

@@ -29,6 +29,7 @@ QHash<quintptr, NotifyIcon*>& iconsByWindow() {
     return icons;
 }
 
+constexpr int BalloonShownMs = 15000;
 // Qt's icon in an X11 tray is a window of its own, which passes the tray's request for the
 // tip on to the icon before it shows the tip.
 bool inX11Tray() {
@@ -69,6 +70,11 @@ void NotifyIcon::Modify(const NOTIFYICONDATA& data) {
     const QString tip = TipFieldText(data.szTip);
     if (m_tray->toolTip() != tip)
         m_tray->setToolTip(tip);
+}
+
+void NotifyIcon::ShowBalloon(const QString& title, const QString& text) {
+    m_lastBalloon = text;
+    m_tray->showMessage(title, text, QSystemTrayIcon::Information, BalloonShownMs);
 }
 
 bool NotifyIcon::eventFilter(QObject* watched, QEvent* event) {

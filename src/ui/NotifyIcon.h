@@ -22,6 +22,9 @@ public:
     static void Delete(const NOTIFYICONDATA& data);
     bool IsAdded() const { return m_tray->isVisible(); }
     QString ToolTip() const { return m_tray->toolTip(); }
+    // A message beside the icon that goes away by itself; the last one stays readable.
+    void ShowBalloon(const QString& title, const QString& text);
+    QString LastBalloon() const { return m_lastBalloon; }
     // Whether the tray asks for the tip just before it shows it, as the X11 tray does: the tip
     // can then be made when asked. A tray over DBus reads it whenever it likes.
     bool TipAsked() const { return m_tipAsked; }
@@ -41,5 +44,6 @@ protected:
 
 private:
     QSystemTrayIcon* m_tray = nullptr;
+    QString m_lastBalloon;
     bool m_tipAsked = false;
 };

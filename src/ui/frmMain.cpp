@@ -10,6 +10,7 @@
 #include "app/Counters.h"
 #include "app/Settings.h"
 #include "app/StopwatchSavers.h"
+#include "platform/Connection.h"
 #include "settings/modRegistry.h"
 #include "timing/frmClockWarning.h"
 #include "ucCounterDisplay.h"
@@ -71,6 +72,13 @@ void frmMain::createControls() {
         named(new QLabel(QStringLiteral("Not logged in"), this), QStringLiteral("lblUserName"));
     timRefresh = named(new QTimer(this), QStringLiteral("timRefresh"));
     m_TrayIcon = new NotifyIcon(QApplication::windowIcon(), this);
+    Connection::setServerAwayNotice([icon = QPointer<NotifyIcon>(m_TrayIcon)] {
+        if (icon)
+            icon->ShowBalloon(ProductName,
+                              QStringLiteral("The team database cannot be reached. Your hours "
+                                             "are kept on this computer and written to it as "
+                                             "soon as it answers again."));
+    });
     connect(m_TrayIcon, &NotifyIcon::tipWanted, this, &frmMain::tipWanted);
 
     connect(cboSelectTimer, &QComboBox::currentIndexChanged, this, [this] {

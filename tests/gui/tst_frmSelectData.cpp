@@ -1,5 +1,6 @@
 #include "DataSupport.h"
 #include "DialogDriver.h"
+#include "ServerSupport.h"
 #include "Responders.h"
 #include "TestSupport.h"
 
@@ -102,6 +103,8 @@ private slots:
     void pathThatCannotBeStored();
     void cancelAndCloseBox();
     void tabOrder();
+    void newOnATeamDatabaseAsksFirst_data();
+    void newOnATeamDatabaseAsksFirst();
 
 private:
     frmSelectData* openDialog();
@@ -545,6 +548,44 @@ void tst_frmSelectData::tabOrder() {
     // No button is pressed by Enter on its own.
     for (QPushButton* push : m_dialog->findChildren<QPushButton*>())
         QVERIFY2(!push->isDefault() && !push->autoDefault(), qPrintable(push->objectName()));
+}
+
+void tst_frmSelectData::newOnATeamDatabaseAsksFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("created");
+    QTest::addRow("Yes") << int(lmMsgErr::AnswerYes) << true;
+    QTest::addRow("No") << int(lmMsgErr::AnswerNo) << false;
+}
+
+// A team database without the tables is refused with the usual message; New asks, creates them,
+// and the URL is then taken as the data file.
+void tst_frmSelectData::newOnATeamDatabaseAsksFirst() {
+    if (TestServer::adminUrl().isEmpty())
+        QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
+    QFETCH(int, answer);
+    QFETCH(bool, created);
+    const QString database = QStringLiteral("dialog's team");
+    QVERIFY(TestServer::makeDatabase(database, false));
+    const QString url = TestServer::urlOf(database);
+    openDialog();
+    typePath(url);
+    QVERIFY(button(QStringLiteral("cmdOK"))->isEnabled());
+    m_messages->answers = {int(lmMsgErr::AnswerOK)};
+    click(QStringLiteral("cmdOK"));
+    QCOMPARE(m_messages->prompts().size(), 1);
+    QVERIFY(m_messages->prompts().first().contains(QStringLiteral("is not a valid Tickwell")));
+    m_messages->messages.clear();
+    m_messages->answers = {answer};
+    click(QStringLiteral("cmdNew"));
+    QCOMPARE(m_messages->prompts().size(), 1);
+    QVERIFY(m_messages->prompts().first().contains(QStringLiteral("Create the Tickwell tables")));
+    QCOMPARE(TestServer::psql(database, QStringLiteral("SELECT count(*) FROM pg_tables WHERE "
+                                                       "schemaname = 'public'")),
+             created ? QStringLiteral("5") : QStringLiteral("0"));
+    if (!created)
+        return;
+    click(QStringLiteral("cmdApply"));
+    QCOMPARE(GetDataPath(DataFileName), url);
 }
 
 QTEST_MAIN(tst_frmSelectData)
