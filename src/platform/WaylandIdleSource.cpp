@@ -54,7 +54,11 @@ struct WaylandIdleSource::Connection {
         if (QCoreApplication::instance()) {
             readable = std::make_unique<QSocketNotifier>(wl_display_get_fd(display),
                                                          QSocketNotifier::Read);
-            QObject::connect(readable.get(), &QSocketNotifier::activated, [this] { dispatch(0); });
+            // A connection that broke stays readable; the readings say so from then on.
+            QObject::connect(readable.get(), &QSocketNotifier::activated, [this] {
+                if (!dispatch(0))
+                    readable->setEnabled(false);
+            });
         }
     }
 
