@@ -91,12 +91,13 @@ void IdleTrackerInit() {
 }
 
 quint32 IdleTrackerGetLastTickCount() {
+    // A start-up cut short before the choice still reads from the session's source.
+    IdleTrackerInit();
     TrackerState& s = state();
-    const std::optional<quint32> latest = s.chooser ? s.chooser->latestInputTick() : std::nullopt;
-    if (latest)
+    if (const std::optional<quint32> latest = s.chooser->latestInputTick())
         return *latest;
     giveNoticeOnce();
-    return s.chooser ? s.chooser->tickNow() : SystemTickCount();
+    return s.chooser->tickNow();
 }
 
 void IdleTrackerTerm() {

@@ -47,6 +47,22 @@ double active(const QMap<QString, double>& refresh) {
     return refresh.value(QStringLiteral("TotalActive"), -1);
 }
 
+// Starts the program in the home with the quick settings and these session variables; an
+// empty value takes the variable away.
+void startInSession(TickwellProcess& tickwell, const E2eHome& home,
+                    const QMap<QString, QString>& session) {
+    home.writeSettings(QuickSettings);
+    QProcessEnvironment environment = home.environment();
+    for (auto it = session.cbegin(); it != session.cend(); ++it) {
+        if (it.value().isEmpty())
+            environment.remove(it.key());
+        else
+            environment.insert(it.key(), it.value());
+    }
+    tickwell.process().setProcessEnvironment(environment);
+    tickwell.start();
+}
+
 // The idle period of the quick settings, the second the compositor waits before it says
 // "idle", and a margin.
 constexpr int SilenceMs = 1500 + 1000 + 1500;
@@ -140,19 +156,15 @@ void tst_idleSources::swayIdleNotification() {
     const QString socket = qEnvironmentVariable("TICKWELL_SWAY_SOCKET");
 
     E2eHome home;
-    home.writeSettings(QuickSettings);
     TickwellProcess tickwell(home);
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
-    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    if (platform == QLatin1String("xcb"))
-        environment.insert(QStringLiteral("DISPLAY"),
-                           qEnvironmentVariable("TICKWELL_SWAY_X11_DISPLAY"));
-    else
-        environment.remove(QStringLiteral("DISPLAY"));
-    tickwell.process().setProcessEnvironment(environment);
-    tickwell.start();
+    startInSession(
+        tickwell, home,
+        {{QStringLiteral("QT_QPA_PLATFORM"), platform},
+         {QStringLiteral("WAYLAND_DISPLAY"), socket},
+         {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+         {QStringLiteral("DISPLAY"), platform == QLatin1String("xcb")
+                                         ? qEnvironmentVariable("TICKWELL_SWAY_X11_DISPLAY")
+                                         : QString()}});
 
     activeFollowsInput(tickwell, QStringLiteral("Wayland idle notification"),
                        [this] { typeShift(); });
@@ -186,17 +198,14 @@ void tst_idleSources::gnomeIdleMonitorOfHeadlessMutter() {
     QCOMPARE(sessionCall(QStringLiteral("Start"), {}).type(), QDBusMessage::ReplyMessage);
 
     E2eHome home;
-    home.writeSettings(QuickSettings);
     TickwellProcess tickwell(home);
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
-                       qEnvironmentVariable("TICKWELL_MUTTER_SOCKET"));
-    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    environment.remove(QStringLiteral("DISPLAY"));
-    tickwell.process().setProcessEnvironment(environment);
-    tickwell.start();
+    startInSession(
+        tickwell, home,
+        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland")},
+         {QStringLiteral("WAYLAND_DISPLAY"), qEnvironmentVariable("TICKWELL_MUTTER_SOCKET")},
+         {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+         {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address},
+         {QStringLiteral("DISPLAY"), QString()}});
 
     constexpr quint32 ShiftL = 0xffe1;
     activeFollowsInput(tickwell, QStringLiteral("GNOME idle monitor"), [&] {
@@ -219,14 +228,11 @@ void tst_idleSources::screenSaverServiceWhereNoCompositorAnswers() {
     QVERIFY(connection.isConnected());
 
     E2eHome home;
-    home.writeSettings(QuickSettings);
     TickwellProcess tickwell(home);
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), home.path() + QStringLiteral("/none"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    tickwell.process().setProcessEnvironment(environment);
-    tickwell.start();
+    startInSession(tickwell, home,
+                   {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                    {QStringLiteral("WAYLAND_DISPLAY"), home.path() + QStringLiteral("/none")},
+                    {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address()}});
 
     activeFollowsInput(tickwell, QStringLiteral("desktop screen saver service"), [&] {
         connection.call(QDBusMessage::createMethodCall(
