@@ -11,8 +11,7 @@
 namespace {
 
 struct TrackerState {
-    std::unique_ptr<IdleSourceChooser> chooser;
-    bool chosen = false;
+    std::unique_ptr<IdleSourceChooser> chooser; // none until the choice is made
     bool noticeGiven = false;
     IdleNoticeHandler noticeHandler;
     IdleNoticeHandler logHandler;
@@ -41,7 +40,9 @@ void giveNoticeOnce() {
         "Idle detection is unavailable on this desktop: neither the display nor the desktop's "
         "idle monitor reports keyboard and mouse input. All running time will be counted as "
         "active time.");
-    logLine(notice);
+    // The error log keeps it; standard error has it once, below, where no one shows it.
+    if (s.logHandler)
+        s.logHandler(notice);
     const auto tell = [notice] {
         const IdleNoticeHandler& handler = state().noticeHandler;
         handler ? handler(notice) : toStandardError(notice);
@@ -76,13 +77,12 @@ std::unique_ptr<IdleSource> makeSource(IdleSourceKind kind) {
 void IdleTrackerInstall(std::unique_ptr<IdleSourceChooser> chooser) {
     TrackerState& s = state();
     s.chooser = std::move(chooser);
-    s.chosen = true;
     if (s.chooser->sourceName().isEmpty())
         giveNoticeOnce();
 }
 
 void IdleTrackerInit() {
-    if (state().chosen)
+    if (state().chooser)
         return;
     auto chooser = std::make_unique<IdleSourceChooser>(
         IdleSourceOrder(SessionVariables::fromEnvironment()), makeSource, SystemTickCount, logLine);
@@ -101,9 +101,7 @@ quint32 IdleTrackerGetLastTickCount() {
 }
 
 void IdleTrackerTerm() {
-    TrackerState& s = state();
-    s.chooser.reset();
-    s.chosen = false;
+    state().chooser.reset();
 }
 
 QString IdleTrackerSourceName() {
