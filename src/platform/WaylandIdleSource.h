@@ -14,7 +14,7 @@
 class WaylandIdleSource final : public IdleSource {
 public:
     enum class Protocol {
-        IdleNotify, // ext-idle-notify-v1, the common one (wlroots, KDE, GNOME in time)
+        IdleNotify, // ext-idle-notify-v1, of newer wlroots compositors and KDE Plasma
         KdeIdle,    // org_kde_kwin_idle, the older one of KDE and of wlroots before it
     };
     static constexpr quint32 NotifyAfterMs = 1000;
