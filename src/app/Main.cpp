@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Startup.h"
 #include "msglib/DialogResponders.h"
 #include "platform/Display.h"
@@ -6,7 +7,24 @@
 #include <QApplication>
 #include <QTextStream>
 
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // Answered before anything else: a command-line user may have no display, and a running
+    // Tickwell's lock and settings are none of this answer's business.
+    if (const std::optional<QString> answer = CommandLineAnswer(argumentsOf(argc, argv))) {
+        QTextStream(stdout) << *answer;
+        return 0;
+    }
     const QString problem = DisplayProblem();
     if (!problem.isEmpty()) {
         QTextStream(stderr) << "Tickwell cannot start: " << problem << '\n';

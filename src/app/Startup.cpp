@@ -148,7 +148,7 @@ bool Main() {
     InitMessageBox();
     setBusyPointer([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
                    [] { QGuiApplication::restoreOverrideCursor(); });
-    HelpFile = ProgramFolder() + QStringLiteral("/tickwell.html");
+    HelpFile = ProgramFile(QStringLiteral("tickwell.html"));
     if (anotherInstanceRuns()) {
         // Started again from a login script that nobody watches, it must not stay behind.
         if (MessageBoxObject) {

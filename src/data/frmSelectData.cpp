@@ -152,7 +152,15 @@ void frmSelectData::Form_Load() {
         step([&] {
             cmdOK->setEnabled(fileAt(brsDataPath->Path()));
             cmdApply->setEnabled(false);
-            cmdNew->setEnabled(DoesFileExist(TemplatePath(), vbNormal));
+            const bool canMakeNew = DoesFileExist(TemplatePath(), vbNormal);
+            cmdNew->setEnabled(canMakeNew);
+            // Without it New stays off, and the user learns why rather than guessing.
+            if (!canMakeNew)
+                lblNewData->setText(
+                    QStringLiteral("New data files are copies of %1, which is missing. Reinstall "
+                                   "Tickwell to make new ones; an existing data file can still "
+                                   "be chosen.")
+                        .arg(TemplatePath()));
         });
     });
 }

@@ -5,7 +5,7 @@
 #include "platform/AtomicFile.h"
 
 QString TemplatePath() {
-    return ProgramFolder() + QStringLiteral("/empty.twt");
+    return ProgramFile(QStringLiteral("empty.twt"));
 }
 
 QString WithDataFileExtension(const QString& path) {

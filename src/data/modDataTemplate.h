@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// New data files: byte-for-byte copies of the empty template beside the program.
+// New data files: byte-for-byte copies of the program's empty template.
 
-// <program folder>/empty.twt
+// The program's file empty.twt, beside it or in the installed share folder.
 QString TemplatePath();
 // The path with ".twd" put after it, unless it ends in ".twd" or ".mdb" already, in any case.
 QString WithDataFileExtension(const QString& path);

@@ -11,6 +11,10 @@ namespace {
 
 QString programFolderOverride;
 
+// The installed tree's share folder seen from its bin folder, as the build configured them.
+const QString installedFilesFromBin = QStringLiteral(TICKWELL_FILES_FROM_BIN);
+const QString installedBinName = QStringLiteral(TICKWELL_BIN_NAME);
+
 } // namespace
 
 QString GetSpecialFolder(int SpecialFolderID, bool CreateIt) {
@@ -42,4 +46,19 @@ QString ProgramFolder() {
 
 void setProgramFolder(const QString& folder) {
     programFolderOverride = folder;
+}
+
+QString ProgramFile(const QString& name) {
+    return ProgramFileFor(ProgramFolder(), name);
+}
+
+QString ProgramFileFor(const QString& programFolder, const QString& name) {
+    const QString beside = programFolder + u'/' + name;
+    const QString installed =
+        QDir::cleanPath(programFolder + u'/' + installedFilesFromBin + u'/' + name);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    if (QFileInfo(installed).isFile())
+        return installed;
+    return QFileInfo(programFolder).fileName() == installedBinName ? installed : beside;
 }

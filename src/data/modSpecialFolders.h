@@ -17,3 +17,11 @@ bool FolderExists(const QString& path);
 QString ProgramFolder();
 // Tests put the program folder where they like; an empty folder goes back to the real one.
 void setProgramFolder(const QString& folder);
+
+// Where the program's own file of this name (the template, the help page) is: beside the
+// program, as in the build folder, else in the installed tree's share folder. When neither holds
+// it, the place it should be: the share folder for a program installed in a bin folder, else
+// beside the program.
+QString ProgramFile(const QString& name);
+// The same for a program in programFolder.
+QString ProgramFileFor(const QString& programFolder, const QString& name);

@@ -104,10 +104,12 @@ QString entryPath(const QString& name) {
     return exact;
 }
 
+// The icon is the installed program's; a program run from its build folder shows the desktop's
+// generic one in a list of log-on programs.
 QByteArray entryContent(const QString& name, const QString& command) {
     return (entryGroup + QStringLiteral("\nType=Application\nName=") + escaped(name) +
             QStringLiteral("\nExec=") + escaped(command) +
-            QStringLiteral("\nX-GNOME-Autostart-enabled=true\n"))
+            QStringLiteral("\nIcon=" TICKWELL_APP_ID "\nX-GNOME-Autostart-enabled=true\n"))
         .toUtf8();
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString DialogTitle = QStringLiteral("Tickwell data file");
-
 QString sqlite(const QString& path, const QString& sql) {
     return runTool(QStringLiteral("sqlite3"), {path, sql});
 }
@@ -23,10 +21,6 @@ QString hiveText(const E2eHome& home) {
     QFile hive(home.userHive());
     return hive.open(QIODevice::ReadOnly) ? QString::fromUtf8(hive.readAll()) : QString();
 }
-
-// When the dialog first shows, OK is off for want of a file, so Cancel has the focus; the
-// Tab key then goes on to the path, Browse, New, Apply and round to OK.
-const QStringList CancelToNew{QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")};
 
 // Quick refreshes and a short idle period; no periodic save, so that only the hour change and
 // the end write the file.
@@ -38,17 +32,6 @@ int hourValue(const E2eHome& home, const QString& table, int hour) {
                                                     .arg(table))
                             .toInt(&ok);
     return ok ? seconds : -1;
-}
-
-// Answers the first start's dialog: New, yes to making the Tickwell folder, then OK.
-void makeDataFileInDialog(const E2eHome& home, const QString& dialog) {
-    pressKeys(dialog, CancelToNew + QStringList{QStringLiteral("space")});
-    // The Tickwell folder in the documents folder is missing: the program asks to make it.
-    const QString question = waitForWindow(QStringLiteral("Tickwell"), 15000);
-    QVERIFY2(!question.isEmpty(), "no question about the folder");
-    pressKeys(question, {QStringLiteral("Return")});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
-    pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
 }
 
 } // namespace
@@ -69,7 +52,7 @@ void tst_dataFile::firstStartMakesTheDataFile() {
     E2eHome home(E2eHome::DataFile::Missing);
     TickwellProcess tickwell(home);
     tickwell.start();
-    const QString dialog = waitForWindow(DialogTitle, 15000);
+    const QString dialog = waitForWindow(DataFileDialogTitle, 15000);
     QVERIFY2(!dialog.isEmpty(), "no data file dialog");
     makeDataFileInDialog(home, dialog);
     if (QTest::currentTestFailed())
@@ -102,7 +85,7 @@ void tst_dataFile::timeInTheDialogIsNoClockDifference() {
     TickwellProcess tickwell(home);
     tickwell.process().setProcessEnvironment(offsetBy(home.environment(), offsetFile));
     tickwell.start();
-    const QString dialog = waitForWindow(DialogTitle, 15000);
+    const QString dialog = waitForWindow(DataFileDialogTitle, 15000);
     QVERIFY2(!dialog.isEmpty(), "no data file dialog");
     QVERIFY(writeOffset(offsetFile, QStringLiteral("+1200")));
     makeDataFileInDialog(home, dialog);
@@ -123,14 +106,14 @@ void tst_dataFile::cancellingAtFirstStartCanEndTheProgram() {
     E2eHome home(E2eHome::DataFile::Missing);
     TickwellProcess tickwell(home);
     tickwell.start();
-    const QString dialog = waitForWindow(DialogTitle, 15000);
+    const QString dialog = waitForWindow(DataFileDialogTitle, 15000);
     QVERIFY2(!dialog.isEmpty(), "no data file dialog");
     pressKeys(dialog, {QStringLiteral("space")});
     const QString question = waitForWindow(QStringLiteral("Confirm shutdown"), 15000);
     QVERIFY2(!question.isEmpty(), "no shutdown question");
     // No shows the dialog again; Yes ends the program.
     pressKeys(question, {QStringLiteral("Tab"), QStringLiteral("space")});
-    const QString again = waitForWindow(DialogTitle, 15000);
+    const QString again = waitForWindow(DataFileDialogTitle, 15000);
     QVERIFY2(!again.isEmpty(), "the dialog did not come back");
     pressKeys(again, {QStringLiteral("space")});
     const QString asked = waitForWindow(QStringLiteral("Confirm shutdown"), 15000);
@@ -185,7 +168,7 @@ void tst_dataFile::unusableDataFileIsReportedOnceAndKept() {
     const QString report = waitForWindow(QStringLiteral("Tickwell - Unexpected error"), 15000);
     QVERIFY2(!report.isEmpty(), "the file was not reported");
     pressKeys(report, {QStringLiteral("Escape")});
-    const QString dialog = waitForWindow(DialogTitle, 15000);
+    const QString dialog = waitForWindow(DataFileDialogTitle, 15000);
     QVERIFY2(!dialog.isEmpty(), "no data file dialog after the report");
 
     QFile log(home.path() + QStringLiteral("/state/tickwell/errors.log"));

@@ -193,6 +193,11 @@ void tst_frmSelectData::buttonsAtLoad() {
     QCOMPARE(button(QStringLiteral("cmdOK"))->isEnabled(), dataFile);
     QVERIFY(!button(QStringLiteral("cmdApply"))->isEnabled());
     QCOMPARE(button(QStringLiteral("cmdNew"))->isEnabled(), templateFile);
+    // A missing template is named where the way to make a new file would be.
+    const QString newData = label(QStringLiteral("lblNewData"))->text();
+    QCOMPARE(newData.contains(m_program + QStringLiteral("/empty.twt, which is missing")),
+             !templateFile);
+    QCOMPARE(newData.startsWith(QStringLiteral("To create a new file")), templateFile);
     QVERIFY(m_messages->messages.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -147,8 +148,8 @@ E2eHome::E2eHome(DataFile provided) : m_dataFile(provided) {
               QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/documents\"\n"));
     if (m_dataFile == DataFile::Missing)
         return;
-    const QString templateFile =
-        QFileInfo(qEnvironmentVariable("TICKWELL_BINARY")).path() + QStringLiteral("/empty.twt");
+    // The built template, also for an installed program whose tree is under test.
+    const QString templateFile = QStringLiteral(TICKWELL_TEMPLATE);
     QDir().mkpath(QFileInfo(dataFile()).path());
     if (!QFile::copy(templateFile, dataFile()))
         qFatal("cannot copy the data file template %s", qPrintable(templateFile));
@@ -410,4 +411,14 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         pause(100);
     }
     return true;
+}
+
+void makeDataFileInDialog(const E2eHome& home, const QString& dialog) {
+    pressKeys(dialog, CancelToNew + QStringList{QStringLiteral("space")});
+    // The Tickwell folder in the documents folder is missing: the program asks to make it.
+    const QString question = waitForWindow(QStringLiteral("Tickwell"), 15000);
+    QVERIFY2(!question.isEmpty(), "no question about the folder");
+    pressKeys(question, {QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
+    pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
 }

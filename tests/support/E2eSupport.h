@@ -103,6 +103,15 @@ private:
     QProcess m_process;
 };
 
+// The data file dialog of a first start.
+inline const QString DataFileDialogTitle = QStringLiteral("Tickwell data file");
+// When that dialog first shows, OK is off for want of a file, so Cancel has the focus; the Tab
+// key then goes on to the path, Browse, New, Apply and round to OK.
+inline const QStringList CancelToNew{QStringLiteral("Tab"), QStringLiteral("Tab"),
+                                     QStringLiteral("Tab")};
+// Answers the first start's dialog: New, yes to making the Tickwell folder, then OK.
+void makeDataFileInDialog(const E2eHome& home, const QString& dialog);
+
 // Checks the condition every tenth of a second, events going on meanwhile; false when it has not
 // come true within the time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);

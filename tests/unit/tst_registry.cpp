@@ -954,8 +954,8 @@ void tst_registry::autostartRoundTrip() {
     const QString entry = m_registry->dir() + u"/autostart/Tickwell.desktop"_s;
     const QStringList lines = QString::fromUtf8(fileBytes(entry)).split(u'\n');
     QCOMPARE(lines.first(), u"[Desktop Entry]"_s);
-    for (const QString& line :
-         {u"Type=Application"_s, u"Name=Tickwell"_s, execLine, u"X-GNOME-Autostart-enabled=true"_s})
+    for (const QString& line : {u"Type=Application"_s, u"Name=Tickwell"_s, execLine,
+                                u"Icon=" TICKWELL_APP_ID ""_s, u"X-GNOME-Autostart-enabled=true"_s})
         QVERIFY2(lines.contains(line), qPrintable(line));
     const Query query = queryValue(HKEY_CURRENT_USER, runKey, u"Tickwell"_s);
     QCOMPARE(query.status, ERROR_SUCCESS);
