@@ -1,5 +1,8 @@
 #include "BenchSupport.h"
 
+#include "data/modDataPath.h"
+#include "platform/Connection.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
@@ -83,4 +86,27 @@ QByteArray fileBytes(const QString& path) {
 QString sizeName(qsizetype bytes) {
     return bytes >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
                                 : QStringLiteral("%1 KB").arg(bytes / 1024);
+}
+
+QString CopyOfTemplate(const QString& dir, const QString& name) {
+    const QString path = dir + u'/' + name;
+    QFile::copy(QStringLiteral(TICKWELL_TEMPLATE), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+bool FillYearsOfRows(const QString& path, int years, int users) {
+    Connection cn;
+    if (!cn.Open(ConnectionString(path), QString(), QString(), -1) || !cn.BeginTrans())
+        return false;
+    const QString fill = QStringLiteral(
+        "WITH RECURSIVE day(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM day WHERE n < ?), "
+        "who(u) AS (SELECT 0 UNION ALL SELECT u + 1 FROM who WHERE u < ?) "
+        "INSERT INTO %1 (ActiveDay, UserName, ComputerName, H9, H10, H11) "
+        "SELECT 9835 - n, 'user' || u, 'pc' || u, 3000, 3600, 1200 FROM day, who");
+    for (const QString& table : {QStringLiteral("Activity"), QStringLiteral("RunningTime")}) {
+        if (!cn.Execute(fill.arg(table), {years * 365 - 1, users - 1}))
+            return false;
+    }
+    return cn.CommitTrans();
 }

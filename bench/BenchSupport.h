@@ -36,3 +36,10 @@ QByteArray fileBytes(const QString& path);
 
 // "1 KB", "100 KB", "10 MB": a size as the figures name it.
 QString sizeName(qsizetype bytes);
+
+// A copy of the empty data file template at dir/name, for its owner alone; its path.
+QString CopyOfTemplate(const QString& dir, const QString& name);
+// Every day of the years before 5 December 2026 for every user and computer (user0 on pc0 ...),
+// in both time tables, as years of use by a team would leave them: 3000, 3600 and 1200 seconds
+// in hours 9, 10 and 11. False when it cannot be written.
+bool FillYearsOfRows(const QString& path, int years, int users);

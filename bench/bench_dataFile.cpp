@@ -28,37 +28,12 @@ constexpr int hourRuns = 100;
 constexpr int years = 10;
 constexpr int users = 50;
 
-QString copyOfTemplate(const QString& dir, const QString& name) {
-    const QString path = dir + u'/' + name;
-    QFile::copy(QStringLiteral(TICKWELL_TEMPLATE), path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
-}
-
 bool bareFsync(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
-}
-
-// Every day of the years for every user and computer, in both time tables, as a few years of
-// use by a team would leave it.
-bool fillYears(const QString& path) {
-    Connection cn;
-    if (!cn.Open(ConnectionString(path), QString(), QString(), -1) || !cn.BeginTrans())
-        return false;
-    const QString fill = QStringLiteral(
-        "WITH RECURSIVE day(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM day WHERE n < ?), "
-        "who(u) AS (SELECT 0 UNION ALL SELECT u + 1 FROM who WHERE u < ?) "
-        "INSERT INTO %1 (ActiveDay, UserName, ComputerName, H9, H10, H11) "
-        "SELECT 9835 - n, 'user' || u, 'pc' || u, 3000, 3600, 1200 FROM day, who");
-    for (const QString& table : {u"Activity"_s, u"RunningTime"_s}) {
-        if (!cn.Execute(fill.arg(table), {years * 365 - 1, users - 1}))
-            return false;
-    }
-    return cn.CommitTrans();
 }
 
 void useDataFile(const QString& path) {
@@ -108,7 +83,7 @@ int main(int argc, char* argv[]) {
     ComputerName = u"pc7"_s;
     QTextStream out(stdout);
 
-    const QString saved = copyOfTemplate(dir.path(), u"save.twd"_s);
+    const QString saved = CopyOfTemplate(dir.path(), u"save.twd"_s);
     useDataFile(saved);
     ResetHourTotals(QDateTime(QDate(2026, 12, 5), QTime(10, 30)));
     HourTotalTicks = 0;
@@ -128,9 +103,9 @@ int main(int argc, char* argv[]) {
     printFigure(u"UpdateDatabaseCounters against a bare open-fsync-close"_s, save, fsyncOnly);
     printFigure(u"UpdateDatabaseCounters against one page written and flushed"_s, save, onePage);
 
-    const QString empty = copyOfTemplate(dir.path(), u"empty.twd"_s);
-    const QString full = copyOfTemplate(dir.path(), u"years.twd"_s);
-    if (!fillYears(full)) {
+    const QString empty = CopyOfTemplate(dir.path(), u"empty.twd"_s);
+    const QString full = CopyOfTemplate(dir.path(), u"years.twd"_s);
+    if (!FillYearsOfRows(full, years, users)) {
         out << "the ten-year file could not be made" << Qt::endl;
         return 1;
     }

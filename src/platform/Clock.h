@@ -30,6 +30,10 @@ public:
     virtual QString IdleSourceName() = 0;
 };
 
+// The local wall time at a moment given in milliseconds since the epoch, as a time that carries
+// its offset from UTC.
+QDateTime LocalWallTime(qint64 msecsSinceEpoch);
+
 // The clock in use: the system's unless a test installed another.
 Clock& currentClock();
 // Installs a clock (tests); nullptr goes back to the system's.

@@ -39,9 +39,9 @@ QString passwordOf(const QString& connectionString) {
 
 // "mode=rw" opens an existing file for writing and never creates one, so a data file deleted
 // while the program runs is reported rather than silently replaced by an empty one.
-QString openUri(const QString& path) {
+QString openUri(const QString& path, bool readOnly) {
     QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=rw"));
+    uri.setQuery(readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
     return QString::fromUtf8(uri.toEncoded());
 }
 
@@ -113,7 +113,7 @@ bool Connection::Open(const QString& connectionString, const QString& /*userId*/
              QStringLiteral("The data file %1 has a password and cannot be opened").arg(path)});
     m_name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(openUri(path));
+    db.setDatabaseName(openUri(path, m_mode == adModeRead));
     db.setConnectOptions(
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     const bool opened = db.open() || fail(fileError(path, db.lastError()));
@@ -141,6 +141,10 @@ bool Connection::checkIsDataFile(const QString& path) {
                      QStringLiteral("The file %1 is not a Tickwell data file: it lacks the "
                                     "program's tables")
                          .arg(path)});
+    // A reader's statements are refused any write, whatever their text.
+    if (m_mode == adModeRead)
+        return query.exec(QStringLiteral("PRAGMA query_only = ON")) ||
+               fail(engineError(query.lastError()));
     // Writing needs the folder too: the engine keeps its journal beside the file.
     if (!mayWrite(path) || !mayWrite(QFileInfo(path).absolutePath()))
         return fail({SqliteReadOnly,

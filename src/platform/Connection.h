@@ -30,6 +30,13 @@ public:
     static constexpr int DefaultBusyTimeoutMs = 2000;
     static void setBusyTimeoutMs(int ms);
 
+    // The connect modes: opened for reading only, a connection never writes and never takes a
+    // write lock, so a reader cannot hold up the program that writes the file; it needs no
+    // permission to write the file or its folder. Set before Open.
+    static constexpr int adModeUnknown = 0;
+    static constexpr int adModeRead = 1;
+    void setMode(int mode) { m_mode = mode; }
+
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -62,6 +69,7 @@ private:
                 QList<QVariantList>& rows);
 
     QString m_name; // the engine's name of this connection; empty while closed
+    int m_mode = adModeUnknown;
     DbError m_error;
 };
 

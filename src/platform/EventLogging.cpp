@@ -66,10 +66,11 @@ bool sendToSystemLog(const QByteArray& line) {
 bool appendToLogFile(const QString& text, long eventType) {
     if (logFile.isEmpty())
         return false;
-    const QString line = QStringLiteral("%1 type %2: %3\n")
-                             .arg(currentClock().Now().toString(Qt::ISODate))
-                             .arg(eventType)
-                             .arg(text);
+    const QString line =
+        QStringLiteral("%1 type %2: %3\n")
+            .arg(currentClock().Now().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")))
+            .arg(eventType)
+            .arg(text);
     return appendToFile(logFile, line.toUtf8(), PrivateFileMode) == 0;
 }
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 // One running instance per user: a lock file in the user's runtime folder. The lock of a live
 // instance never goes stale; that of a crashed one is taken over. The instance that holds the
@@ -34,5 +34,6 @@ private:
     void acceptCalls();
 
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier* m_calls = nullptr;
 };

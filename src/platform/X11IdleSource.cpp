@@ -1,5 +1,7 @@
 #include "X11IdleSource.h"
 
+#include "X11IdleAlarms.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -28,11 +30,19 @@ struct X11IdleSource::Connection {
     }
 };
 
-X11IdleSource::X11IdleSource() : m_connection(std::make_unique<Connection>()) {}
+// The alarms cost the server's answer only when input stops or starts, where the screen
+// saver's query is a round trip at every reading.
+X11IdleSource::X11IdleSource()
+    : m_connection(std::make_unique<Connection>()), m_alarms(std::make_unique<X11IdleAlarms>()) {
+    if (!m_alarms->IsOpen())
+        m_alarms.reset();
+}
 
 X11IdleSource::~X11IdleSource() = default;
 
 std::optional<quint64> X11IdleSource::idleMilliseconds() {
+    if (m_alarms)
+        return m_alarms->IdleMilliseconds();
     Connection& c = *m_connection;
     if (!c.info || !XScreenSaverQueryInfo(c.display, DefaultRootWindow(c.display), c.info))
         return std::nullopt;

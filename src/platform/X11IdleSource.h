@@ -4,9 +4,11 @@
 
 #include <memory>
 
-// The X server's screen-saver extension (MIT-SCREEN-SAVER): the server's own count of the
-// milliseconds since the latest input on its display. It answers where DISPLAY names an X
-// server that has the extension.
+class X11IdleAlarms;
+
+// The X server's own count of the milliseconds since the latest input on its display: its idle
+// alarms where it has them (X11IdleAlarms), otherwise the screen-saver extension's query
+// (MIT-SCREEN-SAVER). It answers where DISPLAY names an X server that has either.
 class X11IdleSource final : public IdleSource {
 public:
     X11IdleSource();
@@ -19,4 +21,5 @@ public:
 private:
     struct Connection;
     std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<X11IdleAlarms> m_alarms; // none where the server has no idle alarms
 };

@@ -67,6 +67,10 @@ qint32 GetDayNumber(const QDateTime& when) {
     });
 }
 
+QDate DateOfDayNumber(qint32 day) {
+    return DayZero.addDays(day);
+}
+
 double CalcCurrentHourTicks(const QDateTime& when) {
     return passOn(QStringLiteral("CalcCurrentHourTicks&"), [&] {
         const QTime t = when.time();
@@ -112,6 +116,10 @@ int WeekOfYear(const QDate& date, int firstDay) {
     // Days of week 1 that lie before 1 January.
     const int before = (weekdayFromSunday(firstOfJanuary) - firstDay + 7) % 7;
     return static_cast<int>((firstOfJanuary.daysTo(date) + before) / 7) + 1;
+}
+
+QDate StartOfWeek(const QDate& date, int firstDay) {
+    return date.addDays(-((weekdayFromSunday(date) - firstDay + 7) % 7));
 }
 
 int EffectiveFirstDayOfWeek() {

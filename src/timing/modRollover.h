@@ -17,6 +17,8 @@ void ResetWeekTotals();
 // Whole days from 1 January 2000 (day 0) to the date of when; earlier dates are negative.
 // A day that does not fit in 32 bits raises ErrOverflow.
 qint32 GetDayNumber(const QDateTime& when);
+// The date of a day number, the reverse of GetDayNumber.
+QDate DateOfDayNumber(qint32 day);
 // Milliseconds gone in the hour of when.
 double CalcCurrentHourTicks(const QDateTime& when);
 // An hour's counter filled from a stored value plus what earlier hours had no room for, never
@@ -31,5 +33,8 @@ QDateTime ToTheSecond(QDateTime when);
 
 // The week of the year of date for weeks beginning on firstDay (1 Sunday ... 7 Saturday).
 int WeekOfYear(const QDate& date, int firstDay);
+// The first day of the week that holds date, for weeks beginning on firstDay (1 Sunday ... 7
+// Saturday).
+QDate StartOfWeek(const QDate& date, int firstDay);
 // FirstDayOfWeek in force: 1 Sunday ... 7 Saturday, 0 standing for the system's own.
 int EffectiveFirstDayOfWeek();

@@ -1,6 +1,10 @@
 #include "NotifyIcon.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHash>
+#include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +29,15 @@ QHash<quintptr, NotifyIcon*>& iconsByWindow() {
     return icons;
 }
 
+// Qt's icon in an X11 tray is a window of its own, which passes the tray's request for the
+// tip on to the icon before it shows the tip.
+bool inX11Tray() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return window->inherits("QSystemTrayIconSys");
+    });
+}
+
 std::function<bool()>& trayProbe() {
     static std::function<bool()> probe;
     return probe;
@@ -38,6 +51,7 @@ NotifyIcon::NotifyIcon(const QIcon& icon, QObject* parent)
             [this](QSystemTrayIcon::ActivationReason reason) {
                 emit callbackMessage(messageOf(reason));
             });
+    m_tray->installEventFilter(this);
 }
 
 NotifyIcon::~NotifyIcon() {
@@ -48,12 +62,21 @@ void NotifyIcon::Add(const NOTIFYICONDATA& data) {
     iconsByWindow().insert(data.hWnd, this);
     Modify(data);
     m_tray->show();
+    m_tipAsked = m_tipAsked || inX11Tray();
 }
 
 void NotifyIcon::Modify(const NOTIFYICONDATA& data) {
     const QString tip = TipFieldText(data.szTip);
     if (m_tray->toolTip() != tip)
         m_tray->setToolTip(tip);
+}
+
+bool NotifyIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_tray && event->type() == QEvent::ToolTip) {
+        m_tipAsked = true;
+        emit tipWanted();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void NotifyIcon::Delete(const NOTIFYICONDATA& data) {

@@ -22,6 +22,9 @@ public:
     static void Delete(const NOTIFYICONDATA& data);
     bool IsAdded() const { return m_tray->isVisible(); }
     QString ToolTip() const { return m_tray->toolTip(); }
+    // Whether the tray asks for the tip just before it shows it, as the X11 tray does: the tip
+    // can then be made when asked. A tray over DBus reads it whenever it likes.
+    bool TipAsked() const { return m_tipAsked; }
 
     // Whether the desktop has a tray to show icons in.
     static bool TrayAvailable();
@@ -30,7 +33,13 @@ public:
 
 signals:
     void callbackMessage(int message);
+    // The tray is about to show the tip: what Modify sets now is what it shows.
+    void tipWanted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSystemTrayIcon* m_tray = nullptr;
+    bool m_tipAsked = false;
 };

@@ -72,6 +72,7 @@ void frmMain::createControls() {
         named(new QLabel(QStringLiteral("Not logged in"), this), QStringLiteral("lblUserName"));
     timRefresh = named(new QTimer(this), QStringLiteral("timRefresh"));
     m_TrayIcon = new NotifyIcon(QApplication::windowIcon(), this);
+    connect(m_TrayIcon, &NotifyIcon::tipWanted, this, &frmMain::tipWanted);
 
     connect(cboSelectTimer, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_Loading)

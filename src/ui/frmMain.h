@@ -99,6 +99,8 @@ private:
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
     bool shownOnScreen() const;
+    bool tipToBeMade() const;
+    void tipWanted();
 
     RefreshCycle m_cycle{*this};
     bool m_Loading = false;
@@ -133,6 +135,8 @@ private:
     QAction* mnuPopupExit = nullptr;
 
     NotifyIcon* m_TrayIcon = nullptr;
+    // Set while the tray waits for the tip it is about to show.
+    bool m_tipWanted = false;
     TrayWindow* m_Tray = nullptr;
     QPointer<frmAbout> m_About;
 };

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 void frmMain::addTrayIcon() {
     TrayIconData.hWnd = winId();
@@ -31,8 +32,24 @@ void frmMain::ShowTrayIcon(bool on) {
     NotifyIcon::Delete(TrayIconData);
 }
 
+// A tray that asks for the tip before showing it gets it then, and while it is on screen: made
+// every second for nobody, the tip is most of what the program does while hidden.
+bool frmMain::tipToBeMade() const {
+    return m_tipWanted || !m_TrayIcon->TipAsked() || QToolTip::isVisible();
+}
+
+void frmMain::tipWanted() {
+    m_tipWanted = true;
+    MakeTip();
+    m_tipWanted = false;
+}
+
 void frmMain::MakeTip() {
     reported(QStringLiteral("Private Sub MakeTip()&"), QString(), [&](Step& step) {
+        if (!tipToBeMade()) {
+            step([&] { m_Tray->KeepReachable(); });
+            return;
+        }
         step([&] {
             MainTipParts parts;
             parts.customRunning = CustomTimerEnabled();

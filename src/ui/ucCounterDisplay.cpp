@@ -47,16 +47,23 @@ ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
 }
 
 QString ucCounterDisplay::TimeDescription() const {
-    return m_TimeDescription.isEmpty() ? QStringLiteral("0 seconds") : m_TimeDescription;
+    if (!m_TimeDescription) {
+        reported(QStringLiteral("CalcParts&"), QString(), [&](Step& step) {
+            step([&] {
+                m_TimeDescription =
+                    CalcTimeDescription(m_DescribedTicks, m_Days, m_Hours, m_Minutes, m_Seconds);
+            });
+        });
+    }
+    return m_TimeDescription.value_or(QString()).isEmpty() ? QStringLiteral("0 seconds")
+                                                           : *m_TimeDescription;
 }
 
+// The words are made when they are read: while the window is hidden, only a tip that the tray
+// is about to show reads them.
 void ucCounterDisplay::CalcParts() {
-    reported(QStringLiteral("CalcParts&"), QString(), [&](Step& step) {
-        step([&] {
-            m_TimeDescription =
-                CalcTimeDescription(m_TickCount, m_Days, m_Hours, m_Minutes, m_Seconds);
-        });
-    });
+    m_DescribedTicks = m_TickCount;
+    m_TimeDescription.reset();
 }
 
 void ucCounterDisplay::AddTicks(double AdditionalTicks) {
@@ -72,14 +79,19 @@ void ucCounterDisplay::AddTicks(double AdditionalTicks) {
 
 void ucCounterDisplay::RefreshDisplay() {
     reported(QStringLiteral("RefreshDisplay&"), QString(), [&](Step& step) {
-        step([&] { CalcParts(); });
+        QString description;
+        step([&] {
+            CalcParts();
+            // Works the parts out too.
+            description = TimeDescription();
+        });
         step([&] {
             ShpCounter->setDigitText(
                 CounterDigitText(m_Days, m_Hours, m_Minutes, m_Seconds, ShowDays));
             ShpCounter->setHeadings(CounterHeadings(ShowDays));
         });
         step([&] {
-            const QString tip = TimeDescription() + u' ';
+            const QString tip = description + u' ';
             if (ShpCounter->digitLabel()->toolTip() != tip)
                 ShpCounter->digitLabel()->setToolTip(tip);
         });

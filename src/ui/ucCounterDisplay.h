@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QFrame>
 
 class CounterFace;
@@ -21,7 +23,7 @@ public:
 
     // The time in words, or "0 seconds" before the first calculation.
     QString TimeDescription() const;
-    // Recomputes the parts and the description without drawing anything.
+    // Takes the value as the one the description tells, without drawing anything.
     void CalcParts();
     // Adds to the value while the counter runs; nothing for an amount of 0 or less.
     void AddTicks(double AdditionalTicks);
@@ -45,12 +47,15 @@ public:
 private:
     void showActiveColour(int colour);
 
-    QString m_TimeDescription;
+    // The words and parts of the value last worked out, made when first read; nothing before
+    // the first calculation.
+    mutable std::optional<QString> m_TimeDescription = QString();
+    double m_DescribedTicks = 0;
     double m_TickCount = 0;
-    double m_Days = 0;
-    double m_Hours = 0;
-    double m_Minutes = 0;
-    double m_Seconds = 0;
+    mutable double m_Days = 0;
+    mutable double m_Hours = 0;
+    mutable double m_Minutes = 0;
+    mutable double m_Seconds = 0;
     bool m_Paused = false;
     int m_ActiveColour = RunningColour;
 

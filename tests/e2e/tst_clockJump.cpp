@@ -32,6 +32,11 @@ void sendKey(const QString& window, const QString& key) {
     runTool(u"xdotool"_s, {u"key"_s, key});
 }
 
+// An offset as libfaketime reads it: always with its sign.
+QString signedSeconds(qint64 seconds) {
+    return (seconds < 0 ? u"-"_s : u"+"_s) + QString::number(qAbs(seconds));
+}
+
 } // namespace
 
 class tst_clockJump : public QObject {
@@ -48,13 +53,18 @@ private:
     std::unique_ptr<E2eHome> m_home;
     std::unique_ptr<TickwellProcess> m_tickwell;
     QString m_offsetFile;
+    // Seconds from now to noon today: the program runs at noon, so that no jump crosses
+    // midnight and starts a new day, whenever the test runs.
+    qint64 m_toNoon = 0;
 };
 
 void tst_clockJump::init() {
     m_home = std::make_unique<E2eHome>();
     m_home->writeSettings(QuickSettings);
     m_offsetFile = m_home->path() + u"/faketime.rc"_s;
-    QVERIFY(writeOffset(m_offsetFile, u"+0"_s));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    m_toNoon = now.secsTo(QDateTime(now.date(), QTime(12, 0), Qt::UTC));
+    QVERIFY(writeOffset(m_offsetFile, signedSeconds(m_toNoon)));
     m_tickwell = std::make_unique<TickwellProcess>(*m_home);
     m_tickwell->process().setProcessEnvironment(offsetBy(m_home->environment(), m_offsetFile));
 }
@@ -71,7 +81,7 @@ void tst_clockJump::startWithClockAhead(int seconds) {
     const QMap<QString, double> first = m_tickwell->nextRefresh(15000);
     QVERIFY2(!first.isEmpty(), qPrintable(m_tickwell->otherLines().join(u'\n')));
     QCOMPARE(first.value(u"ClockDifference"_s), 0.0);
-    QVERIFY(writeOffset(m_offsetFile, u"+%1"_s.arg(seconds)));
+    QVERIFY(writeOffset(m_offsetFile, signedSeconds(m_toNoon + seconds)));
 }
 
 // The clocks are read a millisecond apart at most, so a jump of whole seconds is found within

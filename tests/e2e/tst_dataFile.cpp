@@ -2,7 +2,6 @@
 #include "E2eSupport.h"
 #include "FakeTime.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,18 +19,6 @@ QString sqlite(const QString& path, const QString& sql) {
 QString hiveText(const E2eHome& home) {
     QFile hive(home.userHive());
     return hive.open(QIODevice::ReadOnly) ? QString::fromUtf8(hive.readAll()) : QString();
-}
-
-// Quick refreshes and a short idle period; no periodic save, so that only the hour change and
-// the end write the file.
-int hourValue(const E2eHome& home, const QString& table, int hour) {
-    bool ok = false;
-    const int seconds = sqlite(home.dataFile(), QStringLiteral("SELECT H%1 FROM %2 WHERE ActiveDay "
-                                                               "= 9835")
-                                                    .arg(hour)
-                                                    .arg(table))
-                            .toInt(&ok);
-    return ok ? seconds : -1;
 }
 
 } // namespace
@@ -217,16 +204,7 @@ void tst_dataFile::eachHourHasItsOwnColumn() {
     E2eHome home;
     home.writeSettings(QuickSettings);
     TickwellProcess tickwell(home);
-    tickwell.process().setProcessEnvironment(
-        startingAt(home.environment(), QStringLiteral("2026-12-05 10:59:50")));
-    tickwell.start();
-    QVERIFY(!tickwell.nextRefresh(15000).isEmpty());
-    // The hour's change writes the hour that ended at once.
-    QDeadlineTimer deadline(30000);
-    while (hourValue(home, QStringLiteral("RunningTime"), 10) <= 0 && !deadline.hasExpired()) {
-        nudgeMouse();
-        QTest::qWait(200);
-    }
+    QVERIFY(countAcrossEleven(home, tickwell));
     for (int i = 0; i < 15; ++i) {
         nudgeMouse();
         QTest::qWait(200);
@@ -237,8 +215,8 @@ void tst_dataFile::eachHourHasItsOwnColumn() {
     QCOMPARE(sqlite(home.dataFile(), QStringLiteral("SELECT count(*) FROM RunningTime")),
              QStringLiteral("1"));
     for (const QString& table : {QStringLiteral("RunningTime"), QStringLiteral("Activity")}) {
-        const int before = hourValue(home, table, 10);
-        const int after = hourValue(home, table, 11);
+        const int before = hourOn5December(home, table, 10);
+        const int after = hourOn5December(home, table, 11);
         QVERIFY2(before > 0 && before <= 10, qPrintable(table + QString::number(before)));
         QVERIFY2(after > 0, qPrintable(table + QString::number(after)));
         QCOMPARE(sqlite(home.dataFile(),
@@ -249,8 +227,8 @@ void tst_dataFile::eachHourHasItsOwnColumn() {
     }
     // Never more active seconds than running ones in an hour.
     for (int hour : {10, 11}) {
-        QVERIFY(hourValue(home, QStringLiteral("Activity"), hour) <=
-                hourValue(home, QStringLiteral("RunningTime"), hour));
+        QVERIFY(hourOn5December(home, QStringLiteral("Activity"), hour) <=
+                hourOn5December(home, QStringLiteral("RunningTime"), hour));
     }
 }
 

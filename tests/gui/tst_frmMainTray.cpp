@@ -3,6 +3,7 @@
 #include "ui/NotifyIcon.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -18,6 +19,8 @@ private slots:
     void firstTip();
     void tipAfterARefresh_data();
     void tipAfterARefresh();
+    void tipMadeWhenTheTrayAsks_data();
+    void tipMadeWhenTheTrayAsks();
     void noIconNoTip();
     void hideAndShow_data();
     void hideAndShow();
@@ -33,6 +36,11 @@ private slots:
 private:
     QSystemTrayIcon* trayIcon() const { return m_fixture->window->findChild<QSystemTrayIcon*>(); }
     void click(QSystemTrayIcon::ActivationReason reason) { emit trayIcon()->activated(reason); }
+    // What an X11 tray sends the icon just before it shows the tip.
+    void askForTip() {
+        QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), QPoint(4, 4));
+        QCoreApplication::sendEvent(trayIcon(), &ask);
+    }
     bool hiddenToTray() const { return !m_fixture->window->isVisible(); }
     // The icon takes clicks again once its short pause after the last one has run, however
     // long a loaded machine takes to get there.
@@ -105,6 +113,32 @@ void tst_frmMainTray::tipAfterARefresh() {
     QCOMPARE(trayIcon()->toolTip(), tip);
     QCOMPARE(TrayIconData.szTip.size(), TipFieldLength);
     QCOMPARE(TrayIconData.szTip.contains(QChar(u'\0')), tip.size() < TipFieldLength);
+}
+
+void tst_frmMainTray::tipMadeWhenTheTrayAsks_data() {
+    tipAfterARefresh_data();
+}
+
+// Once the tray has asked for the tip before showing it, the tip is made when asked, not at
+// every refresh, and reads as the refreshed one would.
+void tst_frmMainTray::tipMadeWhenTheTrayAsks() {
+    QFETCH(QString, project);
+    QFETCH(bool, customRunning);
+    QFETCH(bool, onlyActive);
+    QFETCH(QString, tip);
+    MainWindowFixture& f = *m_fixture;
+    SetRegSetting(QStringLiteral("ProjectName"), project);
+    SetRegBoolean(QStringLiteral("CustomOnlyActive"), onlyActive);
+    SetRegBoolean(QStringLiteral("CustomPaused"), !customRunning);
+    f.load();
+    f.action(QStringLiteral("mnuHide"))->trigger();
+    askForTip();
+    const QString before = trayIcon()->toolTip();
+    f.refreshAfter(65000, true);
+    QCOMPARE(trayIcon()->toolTip(), before);
+    askForTip();
+    QCOMPARE(trayIcon()->toolTip(), tip);
+    QCOMPARE(TrayIconData.szTip.size(), TipFieldLength);
 }
 
 void tst_frmMainTray::noIconNoTip() {

@@ -77,6 +77,12 @@ QString sqliteShell(const QString& path, const QString& sql) {
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
 
+QString dataFileFromSql(const QString& path, const QString& sqlFile) {
+    if (!copyTemplate(path))
+        return QStringLiteral("the template could not be copied to ") + path;
+    return sqliteShell(path, QStringLiteral(".read '%1'").arg(sqlFile));
+}
+
 QByteArray databaseMadeBy(const QString& sql) {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("made.db"));

@@ -52,6 +52,9 @@ private:
 // returns what it printed (values separated by "|", one row a line). A failure prints its
 // message, prefixed with "ERROR:".
 QString sqliteShell(const QString& path, const QString& sql);
+// A data file at path: a copy of the template with the statements of the SQL file run on it by
+// the sqlite3 shell. Empty when made, else what went wrong.
+QString dataFileFromSql(const QString& path, const QString& sqlFile);
 // The bytes of a database that the sqlite3 shell makes from these statements.
 QByteArray databaseMadeBy(const QString& sql);
 

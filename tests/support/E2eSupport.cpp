@@ -1,4 +1,5 @@
 #include "E2eSupport.h"
+#include "FakeTime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -421,4 +422,31 @@ void makeDataFileInDialog(const E2eHome& home, const QString& dialog) {
     pressKeys(question, {QStringLiteral("Return")});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.dataFile()), 10000);
     pressKeys(dialog, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+}
+
+int hourOn5December(const E2eHome& home, const QString& table, int hour) {
+    bool ok = false;
+    const int seconds =
+        runTool(QStringLiteral("sqlite3"),
+                {home.dataFile(),
+                 QStringLiteral("SELECT H%1 FROM %2 WHERE ActiveDay = 9835").arg(hour).arg(table)})
+            .toInt(&ok);
+    return ok ? seconds : -1;
+}
+
+bool countAcrossEleven(const E2eHome& home, TickwellProcess& tickwell) {
+    tickwell.process().setProcessEnvironment(
+        startingAt(home.environment(), QStringLiteral("2026-12-05 10:59:50")));
+    tickwell.start();
+    if (tickwell.nextRefresh(15000).isEmpty())
+        return false;
+    // The hour's change writes the hour that ended at once.
+    QDeadlineTimer deadline(30000);
+    while (hourOn5December(home, QStringLiteral("RunningTime"), 10) <= 0) {
+        if (deadline.hasExpired())
+            return false;
+        nudgeMouse();
+        pause(200);
+    }
+    return true;
 }

@@ -88,6 +88,13 @@ private:
     qsizetype m_seen = 0;
 };
 
+// The seconds a time table of the home's data file holds in an hour of 5 December 2026 (day
+// 9835), as the sqlite3 shell reads them; -1 when there is no row.
+int hourOn5December(const E2eHome& home, const QString& table, int hour);
+// Starts the program with its wall clock at 10:59:50 on 5 December 2026 and gives input until
+// the change to 11:00 has written the hour that ended; false when it did not within 30 s.
+bool countAcrossEleven(const E2eHome& home, TickwellProcess& tickwell);
+
 // A window manager on the test display, for what only a window manager does: minimising and
 // restoring windows. Tests otherwise run without one; it is stopped by its process id when it
 // goes, and the windows it managed stay on the display.

@@ -30,6 +30,10 @@ private slots:
     void opensOnlyRealDataFiles();
     void openingNeverCreatesAFile();
     void readOnlyFileDoesNotOpen();
+    void readerOpensAFileItMayNotWrite();
+    void readerNeverWrites_data();
+    void readerNeverWrites();
+    void readerReadsWhileAWriterHoldsItsTransaction();
     void valuesAreBoundAsTheyAre_data();
     void valuesAreBoundAsTheyAre();
     void namesCompareWithoutCase();
@@ -128,6 +132,57 @@ void tst_connection::readOnlyFileDoesNotOpen() {
     QVERIFY(!openOn(cn, m_data));
     QVERIFY2(cn.Error().description.contains(QStringLiteral("cannot be written")),
              qPrintable(cn.Error().description));
+}
+
+void tst_connection::readerOpensAFileItMayNotWrite() {
+    QVERIFY(sqliteShell(m_data, QStringLiteral("INSERT INTO Activity (ActiveDay, UserName, "
+                                               "ComputerName, H3) VALUES (5, 'ann', 'pc', 60)"))
+                .isEmpty());
+    const ReadOnlyPath readOnly(m_dir->path());
+    if (!readOnly.problem().isEmpty())
+        QSKIP(qPrintable(readOnly.problem()));
+    Connection cn;
+    cn.setMode(Connection::adModeRead);
+    QVERIFY2(openOn(cn, m_data), qPrintable(cn.Error().description));
+    Recordset rs;
+    QVERIFY(rs.Open(QStringLiteral("SELECT H3 FROM Activity"), cn));
+    QCOMPARE(rs.Fields(QStringLiteral("H3")).toInt(), 60);
+}
+
+void tst_connection::readerNeverWrites_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addRow("insert") << "INSERT INTO EventLog (EventDescription) VALUES ('x')";
+    QTest::addRow("update") << "UPDATE Activity SET H1 = 1";
+    QTest::addRow("new table") << "CREATE TABLE Other (x)";
+    QTest::addRow("transaction") << "BEGIN IMMEDIATE";
+    QTest::addRow("journal mode") << "PRAGMA journal_mode = WAL";
+}
+
+void tst_connection::readerNeverWrites() {
+    QFETCH(QString, sql);
+    const QByteArray before = readFile(m_data);
+    Connection cn;
+    cn.setMode(Connection::adModeRead);
+    QVERIFY2(openOn(cn, m_data), qPrintable(cn.Error().description));
+    cn.Execute(sql);
+    cn.Close();
+    QCOMPARE(readFile(m_data), before);
+    QVERIFY(!QFile::exists(m_data + QStringLiteral("-wal")));
+}
+
+void tst_connection::readerReadsWhileAWriterHoldsItsTransaction() {
+    Connection writer;
+    QVERIFY(openOn(writer, m_data));
+    QVERIFY(writer.BeginTrans());
+    QVERIFY(writer.Execute(QStringLiteral("INSERT INTO EventLog (EventDescription) VALUES ('x')")));
+    Connection reader;
+    reader.setMode(Connection::adModeRead);
+    QVERIFY2(openOn(reader, m_data), qPrintable(reader.Error().description));
+    Recordset rs;
+    QVERIFY(rs.Open(QStringLiteral("SELECT count(*) AS n FROM EventLog"), reader));
+    // The reader sees the file as it was before the transaction, and the writer goes on.
+    QCOMPARE(rs.Fields(QStringLiteral("n")).toInt(), 0);
+    QVERIFY(writer.CommitTrans());
 }
 
 void tst_connection::valuesAreBoundAsTheyAre_data() {

@@ -35,6 +35,8 @@ private slots:
     void newWeek_data();
     void newWeek();
     void systemFirstDayOfWeek();
+    void startOfWeek_data();
+    void startOfWeek();
     void resetsClearOnlyTheirPeriod();
     void currentHourTicks_data();
     void currentHourTicks();
@@ -64,6 +66,7 @@ void tst_rollover::dayNumber() {
     QFETCH(QDateTime, when);
     QFETCH(qint32, day);
     QCOMPARE(GetDayNumber(when), day);
+    QCOMPARE(DateOfDayNumber(day), when.date());
 }
 
 void tst_rollover::dayNumberOutOfRange_data() {
@@ -186,6 +189,26 @@ void tst_rollover::systemFirstDayOfWeek() {
     QCOMPARE(EffectiveFirstDayOfWeek(), 1);
     FirstDayOfWeek = 5;
     QCOMPARE(EffectiveFirstDayOfWeek(), 5);
+}
+
+void tst_rollover::startOfWeek_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("firstDay");
+    QTest::addColumn<QDate>("start");
+    // Wednesday 16 December 2026.
+    QTest::addRow("Sunday weeks") << QDate(2026, 12, 16) << 1 << QDate(2026, 12, 13);
+    QTest::addRow("Monday weeks") << QDate(2026, 12, 16) << 2 << QDate(2026, 12, 14);
+    QTest::addRow("Wednesday weeks, on it") << QDate(2026, 12, 16) << 4 << QDate(2026, 12, 16);
+    QTest::addRow("Thursday weeks") << QDate(2026, 12, 16) << 5 << QDate(2026, 12, 10);
+    QTest::addRow("Saturday weeks") << QDate(2026, 12, 16) << 7 << QDate(2026, 12, 12);
+    QTest::addRow("across the new year") << QDate(2027, 1, 2) << 2 << QDate(2026, 12, 28);
+}
+
+void tst_rollover::startOfWeek() {
+    QFETCH(QDate, date);
+    QFETCH(int, firstDay);
+    QFETCH(QDate, start);
+    QCOMPARE(StartOfWeek(date, firstDay), start);
 }
 
 void tst_rollover::resetsClearOnlyTheirPeriod() {

@@ -42,6 +42,10 @@ void tst_singleInstance::secondStartFindsTheFirst() {
     QVERIFY(!second.tryLock());
     QCOMPARE(QFileInfo(SingleInstance::lockFilePath()).path(), m_runtime->path());
     QCOMPARE(QFileInfo(SingleInstance::socketPath()).path(), m_runtime->path());
+    // Nobody else may call.
+    QCOMPARE(QFileInfo(SingleInstance::socketPath()).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
 }
 
 void tst_singleInstance::aLaterStartCallsTheRunningOne() {
@@ -68,6 +72,7 @@ void tst_singleInstance::nobodyToCallWithoutARunningInstance() {
         QVERIFY(ended.tryLock());
     }
     QVERIFY(!SingleInstance::CallRunningInstance());
+    QVERIFY(!QFile::exists(SingleInstance::socketPath()));
 }
 
 void tst_singleInstance::socketLeftByACrashIsTakenOver() {
