@@ -27,6 +27,7 @@ public:
     void IdleTrackerInit() override {}
     quint32 IdleTrackerGetLastTickCount() override { return tick; }
     void IdleTrackerTerm() override {}
+    QString IdleSourceName() override { return {}; }
     QDateTime now = QDateTime::currentDateTime();
 };
 

@@ -82,8 +82,10 @@ void createErrorReporter() {
                      [] { finishFromEvent(false); });
 }
 
+} // namespace
+
 // Problems the registry and the idle source find on their own reach the user here.
-void routePlatformNotices() {
+void RoutePlatformNotices() {
     RegSetProblemHandler([](long status, const QString& description) {
         if (ErrorReporter)
             ErrorReporter->ReportError(!QuietReports::active(), description, status,
@@ -94,7 +96,16 @@ void routePlatformNotices() {
     });
     IdleTrackerSetNoticeHandler(
         [](const QString& notice) { showMessage(notice, 64, QStringLiteral("~NoTitle~")); });
+    IdleTrackerSetLogHandler([](const QString& line) {
+        if (ErrorReporter)
+            ErrorReporter->ReportError(false, line, 0, QStringLiteral("IdleTracker&"), 0,
+                                       QStringLiteral("reading the idle time"));
+        else
+            QTextStream(stderr) << line << '\n';
+    });
 }
+
+namespace {
 
 // Logout, SIGTERM and SIGHUP end the program with a save and without any question.
 void endOnSessionEnd() {
@@ -153,7 +164,7 @@ bool Main() {
         FinishUp(false);
         return false;
     }
-    routePlatformNotices();
+    RoutePlatformNotices();
     const bool started = reported(QStringLiteral("Main&"), QString(), [&](Step& step) {
         step([&] { AppInit(); });
         step([&] { endOnSessionEnd(); });

@@ -12,6 +12,9 @@
 // a test replaced the ending).
 bool Main();
 void AppInit();
+// Sends what the registry and the idle source report on their own to the user and the error
+// log.
+void RoutePlatformNotices();
 // Saves when asked to, removes the icon, stops the idle source, closes every window, releases
 // the shared objects and ends the process.
 void FinishUp(bool save);

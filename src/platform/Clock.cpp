@@ -1,7 +1,6 @@
 #include "Clock.h"
 
 #include "IdleTracker.h"
-#include "LastInput.h"
 #include "TickCount.h"
 
 #include <ctime>
@@ -25,13 +24,20 @@ class SystemClock final : public Clock {
 public:
     quint32 GetTickCount() override { return SystemTickCount(); }
     QDateTime Now() override { return LocalWallTime(QDateTime::currentMSecsSinceEpoch()); }
-    bool HasLastInputQuery() override { return X11LastInputAvailable(); }
+    // The X server's query is one of the idle tracker's sources: the one chosen in an X11
+    // session where the server answers.
+    bool HasLastInputQuery() override {
+        ::IdleTrackerInit();
+        return IdleTrackerUsesX11();
+    }
     bool GetLastInputInfo(quint32& tick) override {
-        return X11LastInputTick(SystemTickCount(), tick);
+        tick = ::IdleTrackerGetLastTickCount();
+        return true;
     }
     void IdleTrackerInit() override { ::IdleTrackerInit(); }
     quint32 IdleTrackerGetLastTickCount() override { return ::IdleTrackerGetLastTickCount(); }
     void IdleTrackerTerm() override { ::IdleTrackerTerm(); }
+    QString IdleSourceName() override { return IdleTrackerSourceName(); }
 };
 
 Clock* installed = nullptr;

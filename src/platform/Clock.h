@@ -24,6 +24,10 @@ public:
     virtual void IdleTrackerInit() = 0;
     virtual quint32 IdleTrackerGetLastTickCount() = 0;
     virtual void IdleTrackerTerm() = 0;
+
+    // The name of the idle source in use, for the user to see; empty when there is none and
+    // all time counts as active.
+    virtual QString IdleSourceName() = 0;
 };
 
 // The local wall time at a moment given in milliseconds since the epoch, as a time that carries

@@ -6,10 +6,13 @@ QString DisplayProblem() {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
         return {};
+    // Unless told otherwise, the toolkit speaks Wayland where a compositor is named.
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
     const QByteArray name = qgetenv("DISPLAY");
     if (name.isEmpty())
-        return QStringLiteral("no display is set (DISPLAY is empty); Tickwell needs an X11 "
-                              "desktop session.");
+        return QStringLiteral("no display is set (neither WAYLAND_DISPLAY nor DISPLAY); "
+                              "Tickwell needs a desktop session.");
     Display* display = XOpenDisplay(name.constData());
     if (!display)
         return QStringLiteral("the display %1 cannot be opened.").arg(QString::fromLocal8Bit(name));

@@ -1,40 +1,20 @@
 #include "IdleTracker.h"
 
+#include "DBusIdleSource.h"
 #include "TickCount.h"
+#include "WaylandIdleSource.h"
+#include "X11IdleSource.h"
 
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QCoreApplication>
 #include <QTextStream>
-
-#include <memory>
-#include <optional>
 
 namespace {
 
-// A monitor that stops answering must not hold up the refresh for long.
-constexpr int CallTimeoutMs = 250;
-
-struct Monitor {
-    QString service;
-    QString path;
-    QString interface;
-    QString method;
-};
-
-const Monitor Monitors[] = {
-    {QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-     QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-     QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime")},
-    {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-     QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime")},
-};
-
 struct TrackerState {
-    std::unique_ptr<QDBusInterface> monitor;
-    QString method;
+    std::unique_ptr<IdleSourceChooser> chooser; // none until the choice is made
     bool noticeGiven = false;
     IdleNoticeHandler noticeHandler;
+    IdleNoticeHandler logHandler;
 };
 
 TrackerState& state() {
@@ -42,13 +22,13 @@ TrackerState& state() {
     return s;
 }
 
-std::optional<quint64> askIdleTime(QDBusInterface& monitor, const QString& method) {
-    const QDBusMessage reply = monitor.call(method);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const quint64 ms = reply.arguments().constFirst().toULongLong(&ok);
-    return ok ? std::optional<quint64>(ms) : std::nullopt;
+void toStandardError(const QString& text) {
+    QTextStream(stderr) << text << '\n';
+}
+
+void logLine(const QString& text) {
+    const IdleNoticeHandler& handler = state().logHandler;
+    handler ? handler(text) : toStandardError(text);
 }
 
 void giveNoticeOnce() {
@@ -57,52 +37,86 @@ void giveNoticeOnce() {
         return;
     s.noticeGiven = true;
     const QString notice = QStringLiteral(
-        "Idle detection is unavailable on this desktop: neither the X server nor the desktop's "
+        "Idle detection is unavailable on this desktop: neither the display nor the desktop's "
         "idle monitor reports keyboard and mouse input. All running time will be counted as "
         "active time.");
-    if (s.noticeHandler)
-        s.noticeHandler(notice);
+    // The error log keeps it; standard error has it once, below, where no one shows it.
+    if (s.logHandler)
+        s.logHandler(notice);
+    const auto tell = [notice] {
+        const IdleNoticeHandler& handler = state().noticeHandler;
+        handler ? handler(notice) : toStandardError(notice);
+    };
+    // A reading happens inside the refresh; the notice waits for the user outside it.
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
     else
-        QTextStream(stderr) << notice << '\n';
+        tell();
+}
+
+std::unique_ptr<IdleSource> makeSource(IdleSourceKind kind) {
+    switch (kind) {
+    case IdleSourceKind::X11ScreenSaver:
+        return std::make_unique<X11IdleSource>();
+    case IdleSourceKind::WaylandIdleNotify:
+        return std::make_unique<WaylandIdleSource>(WaylandIdleSource::Protocol::IdleNotify);
+    case IdleSourceKind::KdeWaylandIdle:
+        return std::make_unique<WaylandIdleSource>(WaylandIdleSource::Protocol::KdeIdle);
+    case IdleSourceKind::GnomeIdleMonitor:
+        return std::make_unique<DBusIdleSource>(DBusIdleSource::GnomeIdleMonitor,
+                                                QDBusConnection::sessionBus());
+    case IdleSourceKind::ScreenSaverService:
+        return std::make_unique<DBusIdleSource>(DBusIdleSource::ScreenSaverService,
+                                                QDBusConnection::sessionBus());
+    }
+    return nullptr;
 }
 
 } // namespace
 
-void IdleTrackerInit() {
+void IdleTrackerInstall(std::unique_ptr<IdleSourceChooser> chooser) {
     TrackerState& s = state();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        for (const Monitor& m : Monitors) {
-            auto candidate = std::make_unique<QDBusInterface>(m.service, m.path, m.interface, bus);
-            candidate->setTimeout(CallTimeoutMs);
-            if (candidate->isValid() && askIdleTime(*candidate, m.method)) {
-                s.monitor = std::move(candidate);
-                s.method = m.method;
-                return;
-            }
-        }
-    }
-    giveNoticeOnce();
+    s.chooser = std::move(chooser);
+    if (s.chooser->sourceName().isEmpty())
+        giveNoticeOnce();
+}
+
+void IdleTrackerInit() {
+    if (state().chooser)
+        return;
+    auto chooser = std::make_unique<IdleSourceChooser>(
+        IdleSourceOrder(SessionVariables::fromEnvironment()), makeSource, SystemTickCount, logLine);
+    chooser->choose();
+    IdleTrackerInstall(std::move(chooser));
 }
 
 quint32 IdleTrackerGetLastTickCount() {
+    // A start-up cut short before the choice still reads from the session's source.
+    IdleTrackerInit();
     TrackerState& s = state();
-    const quint32 now = SystemTickCount();
-    if (!s.monitor)
-        return now;
-    const std::optional<quint64> idle = askIdleTime(*s.monitor, s.method);
-    if (!idle) {
-        s.monitor.reset();
-        giveNoticeOnce();
-        return now;
-    }
-    return now - static_cast<quint32>(*idle);
+    if (const std::optional<quint32> latest = s.chooser->latestInputTick())
+        return *latest;
+    giveNoticeOnce();
+    return s.chooser->tickNow();
 }
 
 void IdleTrackerTerm() {
-    state().monitor.reset();
+    state().chooser.reset();
+}
+
+QString IdleTrackerSourceName() {
+    const TrackerState& s = state();
+    return s.chooser ? s.chooser->sourceName() : QString();
+}
+
+bool IdleTrackerUsesX11() {
+    return IdleTrackerSourceName() == X11IdleSource::Name();
 }
 
 void IdleTrackerSetNoticeHandler(IdleNoticeHandler handler) {
     state().noticeHandler = std::move(handler);
+}
+
+void IdleTrackerSetLogHandler(IdleNoticeHandler handler) {
+    state().logHandler = std::move(handler);
 }

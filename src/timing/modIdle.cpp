@@ -1,6 +1,7 @@
 #include "modIdle.h"
 
 #include "app/AppError.h"
+#include "app/Trace.h"
 #include "platform/Clock.h"
 
 double UnsignedLongToDouble(qint32 InLong) {
@@ -56,6 +57,7 @@ void InitIdleTracker() {
         if (!UseLastInputInfo)
             currentClock().IdleTrackerInit();
         IdleTrackerHooked = true;
+        Trace(QStringLiteral("idle source=%1").arg(currentClock().IdleSourceName()));
     });
 }
 

@@ -11,3 +11,9 @@ QString VersionText(const QString& version) {
     return QStringLiteral("Version %1.%2.%3")
         .arg(part(0), part(1), part(parts.size() >= 4 ? 3 : 2));
 }
+
+QString IdleDetectionText(const QString& sourceName) {
+    return QStringLiteral("Idle detection: ") +
+           (sourceName.isEmpty() ? QStringLiteral("not available: all time counts as active")
+                                 : sourceName);
+}

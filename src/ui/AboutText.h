@@ -13,3 +13,6 @@ inline const QString CopyrightNotice =
 // where the third place is always 0 and the revision comes fourth; a three-part version
 // 1.0.3 shows as it stands.
 QString VersionText(const QString& version);
+
+// "Idle detection: " and the idle source in use, or that there is none.
+QString IdleDetectionText(const QString& sourceName);

@@ -61,6 +61,12 @@ QString UserLine(const QString& userName, const QString& computerName, bool star
     return line;
 }
 
+QString ActiveTimeNote(bool activeTimeDetected) {
+    return activeTimeDetected
+               ? QString()
+               : QStringLiteral("\nActive time is not being detected: all time counts as active.");
+}
+
 QString LogonProjectName(const QString& userName) {
     return userName + QStringLiteral(" logged on");
 }

@@ -34,6 +34,9 @@ QString MainCaption(const QString& projectName);
 QString UserLine(const QString& userName, const QString& computerName, bool startedAtLogon,
                  const QDateTime& startTime);
 
+// What the user line adds where no idle source answers; empty where one does.
+QString ActiveTimeNote(bool activeTimeDetected);
+
 // The project name given at a start at log-on, until one is stored.
 QString LogonProjectName(const QString& userName);
 

@@ -1,6 +1,8 @@
 #include "TrayTip.h"
 
-QString MainTipText(const MainTipParts& parts) {
+namespace {
+
+QString counterTipText(const MainTipParts& parts) {
     QString text;
     if (parts.customRunning)
         text = (parts.customOnlyActive ? QStringLiteral("active for ")
@@ -13,6 +15,14 @@ QString MainTipText(const MainTipParts& parts) {
     if (!text.isEmpty())
         text[0] = text.at(0).toUpper();
     return text;
+}
+
+} // namespace
+
+QString MainTipText(const MainTipParts& parts) {
+    const QString undetected =
+        parts.activeTimeDetected ? QString() : QStringLiteral("Active time not detected. ");
+    return undetected + counterTipText(parts);
 }
 
 QString FirstTipText(const QString& activeDescription) {

@@ -35,11 +35,13 @@ struct MainTipParts {
     QString activeCaption; // "Active today", ...
     QString activeDescription;
     QString projectName;
+    bool activeTimeDetected = true; // an idle source answers
 };
 
 // "running for ..." or "active for ..." while the custom timer runs, otherwise the active
 // counter's caption and time; behind the project name when there is one, otherwise with its
-// first letter in upper case.
+// first letter in upper case. Where no idle source answers, it says so first, so that a cut
+// at the field's end never takes that away.
 QString MainTipText(const MainTipParts& parts);
 
 // The tip before the first refresh.

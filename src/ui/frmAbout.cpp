@@ -3,6 +3,7 @@
 #include "AboutText.h"
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
+#include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "settings/modRegistry.h"
 
@@ -56,6 +57,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     connect(lblLarchmereURL, &QLabel::linkActivated, this, &frmAbout::lblLarchmereURL_Click);
     lblCopyright = label(QStringLiteral("lblCopyright"), this);
     lblCopyright->setText(CopyrightNotice);
+    lblIdleDetection = label(QStringLiteral("lblIdleDetection"), this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -76,6 +78,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     layout->addWidget(lblLarchmereFront);
     layout->addWidget(lblLarchmereURL);
     layout->addWidget(lblCopyright);
+    layout->addWidget(lblIdleDetection);
     layout->addWidget(line(this));
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -88,6 +91,9 @@ void frmAbout::Form_Load() {
                  step(
                      [&] { lblVersion->setText(VersionText(QApplication::applicationVersion())); });
                  step([&] { lblTitle->setText(ProductName); });
+                 step([&] {
+                     lblIdleDetection->setText(IdleDetectionText(currentClock().IdleSourceName()));
+                 });
                  step([&] { setWindowTitle(QStringLiteral("About ") + ProductName); });
              });
 }

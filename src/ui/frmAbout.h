@@ -28,5 +28,6 @@ private:
     QLabel* lblLarchmereFront = nullptr;
     QLabel* lblLarchmereURL = nullptr;
     QLabel* lblCopyright = nullptr;
+    QLabel* lblIdleDetection = nullptr;
     QPushButton* cmdOK = nullptr;
 };

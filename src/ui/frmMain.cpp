@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/StopwatchSavers.h"
 #include "platform/Connection.h"
+#include "platform/Clock.h"
 #include "settings/modRegistry.h"
 #include "timing/frmClockWarning.h"
 #include "ucCounterDisplay.h"
@@ -140,9 +141,7 @@ void frmMain::layOut() {
 void frmMain::Form_Load() {
     reported(QStringLiteral("Form_Load&"), QString(), [&](Step& step) {
         step([&] { m_Loading = true; });
-        step([&] {
-            lblUserName->setText(UserLine(UserName, ComputerName, StartedAtLogon, StartTime));
-        });
+        step([&] { ShowUserLine(); });
         step([&] {
             // Until a project name of their own is stored, a start at log-on says so.
             const QString stored = GetRegSetting(QStringLiteral("ProjectName"));
@@ -237,7 +236,14 @@ void frmMain::RefreshCounters() {
             uCountCustom->setTickCount(TotalCustom);
         });
         step([&] { RedrawCounters(); });
+        // The idle source may give up at any refresh.
+        step([&] { ShowUserLine(); });
     });
+}
+
+void frmMain::ShowUserLine() {
+    lblUserName->setText(UserLine(UserName, ComputerName, StartedAtLogon, StartTime) +
+                         ActiveTimeNote(!currentClock().IdleSourceName().isEmpty()));
 }
 
 void frmMain::ChangeCounterCaptions() {

@@ -52,6 +52,8 @@ public:
 
     void ChangeCounterCaptions();
     void RedrawCounters();
+    // Who is logged in, and whether active time is being detected.
+    void ShowUserLine();
     void EnableCustomStartButtons();
     // The exit question; true when the program may close.
     bool ExitWarning();

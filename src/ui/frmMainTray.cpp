@@ -8,6 +8,7 @@
 #include "app/AppError.h"
 #include "app/AppGlobals.h"
 #include "app/Settings.h"
+#include "platform/Clock.h"
 #include "ucCounterDisplay.h"
 
 #include <QCheckBox>
@@ -57,6 +58,7 @@ void frmMain::MakeTip() {
             parts.activeCaption = uCountActive->Caption();
             parts.activeDescription = uCountActive->TimeDescription();
             parts.projectName = txtProjectName->text();
+            parts.activeTimeDetected = !currentClock().IdleSourceName().isEmpty();
             TrayIconData.szTip = TipField(MainTipText(parts));
         });
         step([&] {

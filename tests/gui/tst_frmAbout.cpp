@@ -2,8 +2,8 @@
 
 #include "settings/modRegistry.h"
 #include "ui/AboutText.h"
-#include "ui/modXPLook.h"
 #include "ui/frmAbout.h"
+#include "ui/modXPLook.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,6 +24,8 @@ private slots:
     void init();
     void cleanup();
     void saysWhatItIs();
+    void namesTheIdleSource_data();
+    void namesTheIdleSource();
     void logoDoubleClickOpensTheProductSite_data();
     void logoDoubleClickOpensTheProductSite();
     void makerLinkOpensTheMakerSite_data();
@@ -66,6 +68,26 @@ void tst_frmAbout::saysWhatItIs() {
              QStringLiteral("Software designed and built by"));
     QVERIFY(text(QStringLiteral("lblLarchmereURL")).contains(QStringLiteral("Larchmere Limited")));
     QVERIFY(!m_about->findChild<QLabel*>(QStringLiteral("imgLogo"))->pixmap().isNull());
+}
+
+void tst_frmAbout::namesTheIdleSource_data() {
+    QTest::addColumn<QString>("source"); // empty: none answers
+    QTest::addColumn<QString>("shown");
+    for (const char* name : {"X11 screen saver extension", "GNOME idle monitor",
+                             "Wayland idle notification", "desktop screen saver service"})
+        QTest::addRow("%s", name) << name << QStringLiteral("Idle detection: ") + name;
+    QTest::addRow("none") << ""
+                          << "Idle detection: not available: all time counts as active";
+}
+
+void tst_frmAbout::namesTheIdleSource() {
+    QFETCH(QString, source);
+    QFETCH(QString, shown);
+    FakeClock clock;
+    clock.idleSource = source;
+    delete m_about;
+    m_about = new frmAbout;
+    QCOMPARE(text(QStringLiteral("lblIdleDetection")), shown);
 }
 
 void tst_frmAbout::logoDoubleClickOpensTheProductSite_data() {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/IdleSource.h"
 #include "timing/RefreshCycle.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
+
+#include <functional>
 
 // A clock the test steps by hand. Ticks, the latest input and the wall clock move only when
 // the test moves them.
@@ -20,6 +23,7 @@ public:
     QDateTime now = QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0));
     int idleTrackerInits = 0;
     int idleTrackerTerms = 0;
+    QString idleSource = QStringLiteral("X11 screen saver extension");
 
     // Moves the tick and the wall clock on together.
     void advance(quint32 ms);
@@ -33,6 +37,21 @@ public:
     void IdleTrackerInit() override { ++idleTrackerInits; }
     quint32 IdleTrackerGetLastTickCount() override { return lastInput; }
     void IdleTrackerTerm() override { ++idleTrackerTerms; }
+    QString IdleSourceName() override { return idleSource; }
+};
+
+// An idle source that answers what the test's function says, at every reading.
+class ScriptedIdleSource final : public IdleSource {
+public:
+    using Answer = std::function<std::optional<quint64>()>;
+    ScriptedIdleSource(QString name, Answer answer)
+        : m_name(std::move(name)), m_answer(std::move(answer)) {}
+    QString name() const override { return m_name; }
+    std::optional<quint64> idleMilliseconds() override { return m_answer(); }
+
+private:
+    QString m_name;
+    Answer m_answer;
 };
 
 // Points the registry at a fresh temporary folder for the life of the object.

@@ -3,8 +3,8 @@
 
 #include <QTest>
 
-// Without any idle monitor to ask, the user counts as always active, and the user is told
-// once.
+// Without any idle source to ask, the user counts as always active, and the user is told
+// once, from the event loop rather than from inside the reading.
 class tst_idleTracker : public QObject {
     Q_OBJECT
 private slots:
@@ -13,8 +13,10 @@ private slots:
 };
 
 void tst_idleTracker::initTestCase() {
-    // No session bus: neither monitor can answer.
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // No display, no compositor and no session bus: no source can answer.
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "x11");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tickwell-test-bus");
 }
 
@@ -22,7 +24,9 @@ void tst_idleTracker::withoutMonitorAlwaysActiveAndToldOnce() {
     QStringList notices;
     IdleTrackerSetNoticeHandler([&](const QString& notice) { notices << notice; });
     IdleTrackerInit();
-    QCOMPARE(notices.size(), 1);
+    QVERIFY(IdleTrackerSourceName().isEmpty());
+    QVERIFY(notices.isEmpty());
+    QTRY_COMPARE(notices.size(), 1);
     QVERIFY(notices.first().contains(QStringLiteral("unavailable")));
 
     const quint32 before = SystemTickCount();
@@ -33,6 +37,7 @@ void tst_idleTracker::withoutMonitorAlwaysActiveAndToldOnce() {
     IdleTrackerTerm();
     IdleTrackerInit();
     IdleTrackerGetLastTickCount();
+    QTest::qWait(50);
     QCOMPARE(notices.size(), 1);
     IdleTrackerSetNoticeHandler(nullptr);
 }

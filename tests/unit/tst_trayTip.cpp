@@ -7,6 +7,8 @@ class tst_trayTip : public QObject {
 private slots:
     void tipText_data();
     void tipText();
+    void undetectedActiveTimeComesFirst_data();
+    void undetectedActiveTimeComesFirst();
     void field_data();
     void field();
     void cutNeverLeavesHalfACharacter();
@@ -47,6 +49,37 @@ void tst_trayTip::tipText() {
     parts.activeDescription = QStringLiteral("1 hour ");
     parts.projectName = projectName;
     QCOMPARE(MainTipText(parts), tip);
+}
+
+// Where no idle source answers, the tip says so before anything else, so that the field's cut
+// never takes it away.
+void tst_trayTip::undetectedActiveTimeComesFirst_data() {
+    QTest::addColumn<bool>("customRunning");
+    QTest::addColumn<QString>("projectName");
+    QTest::addColumn<QString>("tip");
+    QTest::addRow("active counter") << false << ""
+                                    << "Active time not detected. Active today: 1 hour ";
+    QTest::addRow("custom running") << true << ""
+                                    << "Active time not detected. Running for 2 minutes ";
+    QTest::addRow("long project name")
+        << false << QString(80, u'p')
+        << "Active time not detected. " + QString(80, u'p') + " - Active today: 1 hour ";
+}
+
+void tst_trayTip::undetectedActiveTimeComesFirst() {
+    QFETCH(bool, customRunning);
+    QFETCH(QString, projectName);
+    QFETCH(QString, tip);
+    MainTipParts parts;
+    parts.customRunning = customRunning;
+    parts.customDescription = QStringLiteral("2 minutes ");
+    parts.activeCaption = QStringLiteral("Active today");
+    parts.activeDescription = QStringLiteral("1 hour ");
+    parts.projectName = projectName;
+    parts.activeTimeDetected = false;
+    QCOMPARE(MainTipText(parts), tip);
+    QVERIFY(TipFieldText(TipField(MainTipText(parts)))
+                .startsWith(QStringLiteral("Active time not detected. ")));
 }
 
 void tst_trayTip::field_data() {
