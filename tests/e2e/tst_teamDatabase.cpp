@@ -67,6 +67,9 @@ void tst_teamDatabase::twoComputersKeepEverySecondThroughAnOutage() {
         QVERIFY2(!tickwell->nextRefresh(20000).isEmpty(),
                  qPrintable(tickwell->otherLines().join(u'\n')));
     QTRY_VERIFY_WITH_TIMEOUT(secondsOf(u"RunningTime"_s, computers[1]) > 0, 20000);
+    std::vector<double> countedBefore;
+    for (auto& tickwell : programs)
+        countedBefore.push_back(tickwell->nextRefresh(10000).value(u"TotalToday"_s) / 1000);
 
     QVERIFY(TestServer::stop());
     QTest::qWait(15000);
@@ -91,7 +94,12 @@ void tst_teamDatabase::twoComputersKeepEverySecondThroughAnOutage() {
                  qPrintable(u"%1: %2 s stored, %3 s counted"_s.arg(computers[i])
                                 .arg(running)
                                 .arg(counted[size_t(i)])));
-        QVERIFY(running > 60);
+        // The 50 s waited through the outage and after it were counted, one refresh aside.
+        QVERIFY2(
+            counted[size_t(i)] >= countedBefore[size_t(i)] + 49,
+            qPrintable(u"%1: %2 s counted before the outage, %3 s at the end"_s.arg(computers[i])
+                           .arg(countedBefore[size_t(i)])
+                           .arg(counted[size_t(i)])));
         QCOMPARE(TestServer::psql(Database, u"SELECT count(*) FROM RunningTime WHERE ComputerName "
                                             "= '%1' AND H9 > 0 AND H10 > 0"_s.arg(computers[i])),
                  u"1"_s);

@@ -41,6 +41,16 @@ private:
         QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), QPoint(4, 4));
         QCoreApplication::sendEvent(trayIcon(), &ask);
     }
+    // Starts the window with the project and custom timer of the current tip row.
+    void loadTipRow() {
+        QFETCH(QString, project);
+        QFETCH(bool, customRunning);
+        QFETCH(bool, onlyActive);
+        SetRegSetting(QStringLiteral("ProjectName"), project);
+        SetRegBoolean(QStringLiteral("CustomOnlyActive"), onlyActive);
+        SetRegBoolean(QStringLiteral("CustomPaused"), !customRunning);
+        m_fixture->load();
+    }
     bool hiddenToTray() const { return !m_fixture->window->isVisible(); }
     // The icon takes clicks again once its short pause after the last one has run, however
     // long a loaded machine takes to get there.
@@ -100,15 +110,9 @@ void tst_frmMainTray::tipAfterARefresh_data() {
 }
 
 void tst_frmMainTray::tipAfterARefresh() {
-    QFETCH(QString, project);
-    QFETCH(bool, customRunning);
-    QFETCH(bool, onlyActive);
     QFETCH(QString, tip);
     MainWindowFixture& f = *m_fixture;
-    SetRegSetting(QStringLiteral("ProjectName"), project);
-    SetRegBoolean(QStringLiteral("CustomOnlyActive"), onlyActive);
-    SetRegBoolean(QStringLiteral("CustomPaused"), !customRunning);
-    f.load();
+    loadTipRow();
     f.refreshAfter(65000, true);
     QCOMPARE(trayIcon()->toolTip(), tip);
     QCOMPARE(TrayIconData.szTip.size(), TipFieldLength);
@@ -122,15 +126,9 @@ void tst_frmMainTray::tipMadeWhenTheTrayAsks_data() {
 // Once the tray has asked for the tip before showing it, the tip is made when asked, not at
 // every refresh, and reads as the refreshed one would.
 void tst_frmMainTray::tipMadeWhenTheTrayAsks() {
-    QFETCH(QString, project);
-    QFETCH(bool, customRunning);
-    QFETCH(bool, onlyActive);
     QFETCH(QString, tip);
     MainWindowFixture& f = *m_fixture;
-    SetRegSetting(QStringLiteral("ProjectName"), project);
-    SetRegBoolean(QStringLiteral("CustomOnlyActive"), onlyActive);
-    SetRegBoolean(QStringLiteral("CustomPaused"), !customRunning);
-    f.load();
+    loadTipRow();
     f.action(QStringLiteral("mnuHide"))->trigger();
     askForTip();
     const QString before = trayIcon()->toolTip();
