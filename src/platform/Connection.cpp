@@ -388,8 +388,12 @@ bool Connection::Select(const QString& sql, const QVariantList& values, QStringL
 bool Connection::run(const QString& sql, const QVariantList& values, qint64* rowsAffected,
                      QStringList* columns, QList<QVariantList>* rows) {
     if (runHere(sql, values, rowsAffected, columns, rows)) {
-        if (m_engine == Engine::Server && m_inTransaction && Spool::Changes(sql))
-            m_transaction.append({sql, values});
+        if (m_engine == Engine::Server && Spool::Changes(sql)) {
+            if (m_inTransaction)
+                m_transaction.append({sql, values});
+            else
+                mirror({{sql, values}});
+        }
         return true;
     }
     if (!moveToSpool(m_source))
@@ -493,7 +497,30 @@ bool Connection::BeginTrans() {
 }
 
 bool Connection::CommitTrans() {
-    return transactionStep(&QSqlDatabase::commit, QStringLiteral("COMMIT"), false);
+    const QList<Ran> committed = m_engine == Engine::Server ? m_transaction : QList<Ran>();
+    if (!transactionStep(&QSqlDatabase::commit, QStringLiteral("COMMIT"), false))
+        return false;
+    if (m_engine == Engine::Server)
+        mirror(committed);
+    return true;
+}
+
+// The spool's copy of the hour rows follows what the server has committed. It is kept as well
+// as can be: the server holds the hours whatever happens here, and a copy a kill left one save
+// behind costs at most that save's seconds should the program start again while the server is
+// away.
+void Connection::mirror(const QList<Ran>& committed) {
+    if (!m_spoolAllowed || m_mode == adModeRead || committed.isEmpty())
+        return;
+    DbError error;
+    Connection spool;
+    if (!Spool::Make(Spool::Path(), error) || !spool.openFile(Spool::Path()) || !spool.BeginTrans())
+        return;
+    bool done = true;
+    for (const Ran& change : committed)
+        done = done && Spool::Mirror(spool, change.sql, change.values);
+    if (!(done && Spool::PruneMirror(spool) && spool.CommitTrans()))
+        spool.RollbackTrans();
 }
 
 bool Connection::RollbackTrans() {

@@ -108,6 +108,7 @@ private:
     bool transactionStep(bool (QSqlDatabase::*onServer)(), const QString& onFile,
                          bool inTransactionAfter);
     bool spoolChange(const QString& sql, const QVariantList& values, qint64* rowsAffected);
+    void mirror(const QList<Ran>& committed);
 
     bool fail(const DbError& error);
     bool fail(const QSqlError& error);

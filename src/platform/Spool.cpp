@@ -9,21 +9,68 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 const QString JournalTable = QStringLiteral("SpooledStatements");
 
-const QStringList DataTables{QStringLiteral("Activity"), QStringLiteral("RunningTime"),
+const QStringList HourTables{QStringLiteral("Activity"), QStringLiteral("RunningTime"),
                              QStringLiteral("StopwatchActivity"),
-                             QStringLiteral("StopwatchRunningTime"), QStringLiteral("EventLog")};
+                             QStringLiteral("StopwatchRunningTime")};
+
+// The row an hour table's statement makes or changes, as the program writes them: an insert of
+// the key's columns, or an update of one hour column where each key column equals its value.
+struct HourRowKey {
+    QString table;
+    QStringList columns;
+    QVariantList values;
+    bool insert = false;
+};
+
+std::optional<HourRowKey> hourRowKey(const QString& sql, const QVariantList& values) {
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^\s*INSERT\s+INTO\s+(\w+)\s*\(([\w\s,]+)\)\s*VALUES)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression update(
+        QStringLiteral(R"(^\s*UPDATE\s+(\w+)\s+SET\s+\w+\s*=\s*\?\s+WHERE\s+(.+)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyEquals(QStringLiteral(R"(^\s*(\w+)\s*=\s*\?\s*$)"));
+    HourRowKey key;
+    QRegularExpressionMatch match = insert.match(sql);
+    key.insert = match.hasMatch();
+    if (key.insert) {
+        for (const QString& column : match.captured(2).split(u','))
+            key.columns << column.trimmed();
+        key.values = values;
+    } else {
+        match = update.match(sql);
+        if (!match.hasMatch())
+            return std::nullopt;
+        const QStringList conditions = match.captured(2).split(QRegularExpression(
+            QStringLiteral(R"(\s+AND\s+)"), QRegularExpression::CaseInsensitiveOption));
+        for (const QString& condition : conditions) {
+            const QRegularExpressionMatch column = keyEquals.match(condition);
+            if (!column.hasMatch())
+                return std::nullopt;
+            key.columns << column.captured(1);
+        }
+        key.values = values.mid(1);
+    }
+    key.table = match.captured(1);
+    if (!HourTables.contains(key.table, Qt::CaseInsensitive) ||
+        key.columns.size() != key.values.size())
+        return std::nullopt;
+    return key;
+}
 
 // SQLite's number for a file that cannot be made.
 constexpr long SqliteCantOpen = 14;
@@ -124,20 +171,31 @@ bool Spool::Pending(Connection& cn, QList<Statement>& statements) {
 }
 
 bool Spool::Forget(Connection& cn, qint64 lastSeq) {
-    if (!cn.BeginTrans())
-        return false;
-    bool done =
-        cn.Execute(QStringLiteral("DELETE FROM %1 WHERE Seq <= ?").arg(JournalTable), {lastSeq});
-    Recordset rs;
-    done = done && rs.Open(QStringLiteral("SELECT count(*) AS Left FROM %1").arg(JournalTable), cn);
-    if (done && rs.Fields(QStringLiteral("Left")).toLongLong() == 0) {
-        for (const QString& table : DataTables)
-            done = done && cn.Execute(QStringLiteral("DELETE FROM %1").arg(table));
-    }
-    if (done && cn.CommitTrans())
+    return cn.Execute(QStringLiteral("DELETE FROM %1 WHERE Seq <= ?").arg(JournalTable), {lastSeq});
+}
+
+bool Spool::Mirror(Connection& cn, const QString& sql, const QVariantList& values) {
+    const std::optional<HourRowKey> key = hourRowKey(sql, values);
+    if (!key)
         return true;
-    cn.RollbackTrans();
-    return false;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), key->columns.size());
+    const bool rowThere = cn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT "
+                                                    "DO NOTHING")
+                                         .arg(key->table, key->columns.join(QStringLiteral(", ")),
+                                              marks.join(QStringLiteral(", "))),
+                                     key->values);
+    return rowThere && (key->insert || cn.Execute(sql, values));
+}
+
+bool Spool::PruneMirror(Connection& cn) {
+    bool done = true;
+    for (const QString& table : HourTables)
+        done = done &&
+               cn.Execute(QStringLiteral("DELETE FROM %1 WHERE ActiveDay < (SELECT max(ActiveDay) "
+                                         "FROM %1) - 1")
+                              .arg(table));
+    return done;
 }
 
 QString Spool::ReplayForm(const QString& sql) {

@@ -7,9 +7,9 @@
 #include <QVariantList>
 
 // Where the hours go while the team database cannot be reached: a local SQLite file with the
-// data file's tables, which answer the reads made meanwhile, and a journal of every statement
-// that changed them, in the order they ran. Once the server answers again, the journal runs
-// there in the same order in one transaction, and only after the server has committed is it
+// data file's tables, which answer the reads made meanwhile (see Mirror), and a journal of every
+// statement that changed them, in the order they ran. Once the server answers again, the journal
+// runs there in the same order in one transaction, and only after the server has committed is it
 // emptied. Each statement sets an hour column to its whole value and an insert that finds its
 // row already there does nothing, so a journal run twice (killed between the server's commit
 // and the emptying) leaves the same rows as one run.
@@ -33,9 +33,16 @@ public:
     static QVariantList RecordValues(const QString& sql, const QVariantList& values);
     // The journal, oldest first.
     static bool Pending(Connection& cn, QList<Statement>& statements);
-    // Drops the journal up to and including lastSeq; with nothing left, the tables' rows go too,
-    // so that reads go to the server's rows again.
+    // Drops the journal up to and including lastSeq, once the server has committed it.
     static bool Forget(Connection& cn, qint64 lastSeq);
+
+    // The spool's tables also keep the hour rows last committed to the server, so that an hour
+    // read while the server is away goes on from the seconds the server holds (counted before a
+    // restart, or by an earlier stopwatch of the same name) rather than from nothing, which the
+    // replay would then write over them. Mirror applies one committed change of an hour row to
+    // the tables; other statements leave them as they are. Rows of days before yesterday go.
+    static bool Mirror(Connection& cn, const QString& sql, const QVariantList& values);
+    static bool PruneMirror(Connection& cn);
 
     // The statement as it runs on the server: an insert finds its row there when the journal
     // runs a second time, and then does nothing.

@@ -73,6 +73,7 @@ private slots:
     void oddNamesAreTakenAsThey();
     void newCreatesOnlyMissingTables();
     void stoppedServerSpoolsAndCatchesUp();
+    void restartWhileAwayGoesOnFromTheServersHour();
     void slowServerSpools();
     void replayTwiceLeavesTheSameRows();
     void failedReplayKeepsTheWholeSpool();
@@ -438,6 +439,42 @@ void tst_teamDatabase::stoppedServerSpoolsAndCatchesUp() {
     QCOMPARE(TestServer::psql(TestDatabase, u"SELECT H10, H11 FROM RunningTime"_s), u"840|6"_s);
     QCOMPARE(journalLength(), 0);
     QCOMPARE(m_notices, 1);
+}
+
+// Started again within the hour while the server is away, the program reads the hour from the
+// spool's copy of what the server holds, so the server ends with the seconds of both runs rather
+// than only those counted since the restart; the copy keeps no day before yesterday.
+void tst_teamDatabase::restartWhileAwayGoesOnFromTheServersHour() {
+    if (!needServer())
+        QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
+    useSource(TestServer::urlOf(TestDatabase));
+    m_clock->now = QDateTime(QDate(2026, 12, 2), QTime(10, 20));
+    LastRefreshTime = m_clock->now;
+    startHour();
+    count(60000, 60000);
+    UpdateDatabaseCounters();
+    m_clock->now = QDateTime(QDate(2026, 12, 5), QTime(10, 20));
+    LastRefreshTime = m_clock->now;
+    startHour();
+    count(600000, 900000);
+    UpdateDatabaseCounters();
+    QCOMPARE(sqliteShell(Spool::Path(), u"SELECT ActiveDay, H10 FROM Activity"_s).trimmed(),
+             u"%1|600"_s.arg(Day));
+    QVERIFY(TestServer::stop());
+    startHour();
+    QCOMPARE(HourActiveTicks, 600000.0);
+    count(120000, 120000);
+    UpdateDatabaseCounters();
+    QVERIFY(TestServer::start());
+    count(1000, 1000);
+    UpdateDatabaseCounters();
+    QCOMPARE(
+        TestServer::psql(TestDatabase, u"SELECT H10 FROM Activity WHERE ActiveDay = %1"_s.arg(Day)),
+        u"721"_s);
+    QCOMPARE(TestServer::psql(TestDatabase,
+                              u"SELECT H10 FROM RunningTime WHERE ActiveDay = %1"_s.arg(Day)),
+             u"1021"_s);
+    QCOMPARE(journalLength(), 0);
 }
 
 // Another session holds the table beyond the busy timeout: the save is kept in the spool rather

@@ -1,4 +1,5 @@
 #include "DataSupport.h"
+#include "ServerSupport.h"
 
 #include "platform/Connection.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 const QString Fixtures = QStringLiteral(REPORT_FIXTURES);
 const QString Expected = QStringLiteral(REPORT_EXPECTED);
+const QString TeamDatabase = QStringLiteral("tickwell reports");
 
 struct Run {
     int exitCode = -1;
@@ -49,6 +51,8 @@ private slots:
     void initTestCase();
     void outputs_data();
     void outputs();
+    void teamDatabaseReportsAsTheFile_data();
+    void teamDatabaseReportsAsTheFile();
     void badInput_data();
     void badInput();
     void dataPathCutAtItsSpaces();
@@ -108,6 +112,31 @@ void tst_reportsCommandLine::outputs() {
     QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(readFile(Expected + u'/' + expected)));
     QCOMPARE(readFile(m_data), before);
     QCOMPARE(QFileInfo(m_data).lastModified(), modified);
+}
+
+void tst_reportsCommandLine::teamDatabaseReportsAsTheFile_data() {
+    outputs_data();
+}
+
+// The same rows on a team database read as the file's do, every user and computer of the team
+// included; a reader neither changes the server nor keeps a spool.
+void tst_reportsCommandLine::teamDatabaseReportsAsTheFile() {
+    if (TestServer::adminUrl().isEmpty())
+        QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
+    QFETCH(QStringList, options);
+    QFETCH(QString, expected);
+    QVERIFY(TestServer::makeDatabase(TeamDatabase, true));
+    const QString rows = QString::fromUtf8(readFile(Fixtures + QStringLiteral("/year_change.sql")));
+    QVERIFY(!TestServer::psql(TeamDatabase, rows).contains(QLatin1String("ERROR")));
+    const QString written = QStringLiteral("SELECT count(*), sum(H9 + H10 + H14) FROM Activity");
+    const QString before = TestServer::psql(TeamDatabase, written);
+    const TempStateHome state;
+    const Run run = runReports(
+        QStringList{QStringLiteral("datapath=") + TestServer::urlOf(TeamDatabase)} + options);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(readFile(Expected + u'/' + expected)));
+    QCOMPARE(TestServer::psql(TeamDatabase, written), before);
+    QVERIFY(!QFileInfo::exists(state.path() + QStringLiteral("/tickwell/spool.twd")));
 }
 
 void tst_reportsCommandLine::badInput_data() {
