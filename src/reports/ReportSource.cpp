@@ -4,6 +4,7 @@
 #include "data/modTimeDatabase.h"
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
+#include "platform/ServerDatabase.h"
 #include "timing/modRollover.h"
 
 #include <QFileInfo>
@@ -18,17 +19,27 @@ namespace {
 constexpr long SqliteBusy = 5;
 constexpr long SqliteLocked = 6;
 
+// The sum as a floating-point number, 0 over no rows: it never overflows, whatever a damaged
+// file holds, and reads alike from a file and from a team database.
+QString totalOf(const QString& expression) {
+    return QStringLiteral("coalesce(sum(CAST(%1 AS DOUBLE PRECISION)), 0)").arg(expression);
+}
+
+// 1 for an hour value no counter writes, 0 for any other.
+QString outsideOf(const QString& column) {
+    return QStringLiteral("(CASE WHEN %1 BETWEEN 0 AND 3600 THEN 0 ELSE 1 END)").arg(column);
+}
+
 QString hourSums(const QString& column) {
     QStringList sums;
     QStringList outside;
     for (qint32 hour = 0; hour < 24; ++hour) {
         const QString h = HourColumn(hour);
-        // TOTAL never overflows, whatever a damaged file holds.
-        sums << QStringLiteral("TOTAL(%1) AS %1").arg(h);
-        outside << QStringLiteral("(%1 NOT BETWEEN 0 AND 3600)").arg(h);
+        sums << totalOf(h) + QStringLiteral(" AS ") + h;
+        outside << outsideOf(h);
     }
-    return QStringLiteral("%1, %2, TOTAL(%3) AS OutOfRange")
-        .arg(column, sums.join(QStringLiteral(", ")), outside.join(QStringLiteral(" + ")));
+    return QStringLiteral("%1, %2, %3 AS OutOfRange")
+        .arg(column, sums.join(QStringLiteral(", ")), totalOf(outside.join(QStringLiteral(" + "))));
 }
 
 // The conditions of the filter after those of the range, and their values in order.
@@ -76,8 +87,9 @@ bool ReportSource::open(const QString& path) {
         m_error = QStringLiteral("No data file is named");
         return false;
     }
+    const bool server = IsServerUrl(path);
     const QFileInfo file(path);
-    if (!file.exists() || file.isDir()) {
+    if (!server && (!file.exists() || file.isDir())) {
         m_error = file.isDir() ? QStringLiteral("%1 is a folder, not a data file").arg(path)
                                : QStringLiteral("The data file %1 does not exist").arg(path);
         return false;
@@ -85,8 +97,10 @@ bool ReportSource::open(const QString& path) {
     if (!m_cn->Open(ConnectionString(path), QString(), QString(), -1)) {
         const DbError error = m_cn->Error();
         m_cn.reset();
-        return failed(QStringLiteral("The data file %1 cannot be read").arg(path), error.number,
-                      error.description);
+        return failed((server ? QStringLiteral("The team database %1 cannot be read")
+                              : QStringLiteral("The data file %1 cannot be read"))
+                          .arg(path),
+                      error.number, error.description);
     }
     m_error.clear();
     return true;
@@ -148,10 +162,10 @@ bool ReportSource::loadStopwatches(const DateRange& range, const ReportFilter& f
     QStringList outside;
     for (qint32 hour = 0; hour < 24; ++hour) {
         sums << HourColumn(hour);
-        outside << QStringLiteral("(%1 NOT BETWEEN 0 AND 3600)").arg(HourColumn(hour));
+        outside << outsideOf(HourColumn(hour));
     }
-    const QString daySum = QStringLiteral("TOTAL(%1)").arg(sums.join(QStringLiteral(" + ")));
-    const QString outOfRange = QStringLiteral("TOTAL(%1)").arg(outside.join(QStringLiteral(" + ")));
+    const QString daySum = totalOf(sums.join(QStringLiteral(" + ")));
+    const QString outOfRange = totalOf(outside.join(QStringLiteral(" + ")));
     QVariantList values;
     const QString where = conditions(range, filter, values);
     const QString sql = QStringLiteral("SELECT StopwatchName, ActiveDay, %1 AS Seconds, %2 AS "
