@@ -147,17 +147,21 @@ int main(int argc, char** argv) {
                         << QString::number(server.medianMs / local.medianMs, 'f', 2) << '\n';
 
     // A day of saves, a minute apart, spooled while the server was away.
-    const QString away = u"postgresql://user@127.0.0.1:1/away"_s;
+    if (!TestServer::stop())
+        return 1;
     Connection::setServerRetryMs(24 * 3600 * 1000);
     for (int m = 0; m < daySaves; ++m) {
         Connection cn;
-        if (!save(cn, away, m / 60, {qint64(2), u"user"_s, u"laptop"_s}, (m % 60 + 1) * 60))
+        if (!save(cn, url, m / 60, {qint64(2), u"user"_s, u"laptop"_s}, (m % 60 + 1) * 60))
             return 1;
     }
     Connection::setServerRetryMs(0);
-    const qint64 journal = sqliteShell(Spool::Path(), u"SELECT count(*) FROM SpooledStatements"_s)
-                               .trimmed()
-                               .toLongLong();
+    if (!TestServer::start())
+        return 1;
+    const qint64 journal =
+        sqliteShell(Spool::Path(url), u"SELECT count(*) FROM SpooledStatements"_s)
+            .trimmed()
+            .toLongLong();
     QElapsedTimer replay;
     replay.start();
     Connection cn;

@@ -254,9 +254,9 @@ bool Connection::openServer(const QString& url, bool checkTables) {
 
 bool Connection::openSpool() {
     DbError error;
-    if (!Spool::Make(Spool::Path(), error))
+    if (!Spool::Make(Spool::Path(m_source), error))
         return fail(error);
-    if (!openFile(Spool::Path()))
+    if (!openFile(Spool::Path(m_source)))
         return false;
     m_engine = Engine::Spool;
     return true;
@@ -283,11 +283,11 @@ bool Connection::checkServerTables(const QString& url) {
 // The hours kept while the server was away go to it before anything else, in their order and
 // in one transaction, and leave the spool only once the server has them.
 bool Connection::replaySpool() {
-    if (!QFile::exists(Spool::Path()))
+    if (!QFile::exists(Spool::Path(m_source)))
         return true;
     Connection spool;
     QList<Spool::Statement> pending;
-    if (!spool.openFile(Spool::Path()) || !Spool::Pending(spool, pending))
+    if (!spool.openFile(Spool::Path(m_source)) || !Spool::Pending(spool, pending))
         return fail(spool.Error());
     if (pending.isEmpty())
         return true;
@@ -300,6 +300,8 @@ bool Connection::replaySpool() {
             return false;
         }
     }
+    // The spool's rows already hold what its journal made: nothing to copy back to them.
+    m_transaction.clear();
     if (!CommitTrans())
         return false;
     return Spool::Forget(spool, pending.last().seq) || fail(spool.Error());
@@ -514,7 +516,8 @@ void Connection::mirror(const QList<Ran>& committed) {
         return;
     DbError error;
     Connection spool;
-    if (!Spool::Make(Spool::Path(), error) || !spool.openFile(Spool::Path()) || !spool.BeginTrans())
+    if (!Spool::Make(Spool::Path(m_source), error) || !spool.openFile(Spool::Path(m_source)) ||
+        !spool.BeginTrans())
         return;
     bool done = true;
     for (const Ran& change : committed)

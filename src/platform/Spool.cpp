@@ -4,6 +4,7 @@
 #include "Recordset.h"
 #include "ServerDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,12 +117,15 @@ bool fillSpool(const QString& path, QString& problem) {
 
 } // namespace
 
-QString Spool::Path() {
+QString Spool::Path(const QString& source) {
     // Relative values are invalid by the XDG rules and must be ignored.
     QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
     if (stateHome.isEmpty() || QDir::isRelativePath(stateHome))
         stateHome = QDir::homePath() + QStringLiteral("/.local/state");
-    return stateHome + QStringLiteral("/tickwell/spool.twd");
+    // A database name may hold any character; the name's digest is safe in a file name.
+    const QByteArray digest =
+        QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return stateHome + QStringLiteral("/tickwell/spool-%1.twd").arg(QString::fromLatin1(digest));
 }
 
 bool Spool::Make(const QString& path, DbError& error) {

@@ -22,8 +22,10 @@ public:
         QVariantList values;
     };
 
-    // $XDG_STATE_HOME/tickwell/spool.twd, by default under ~/.local/state.
-    static QString Path();
+    // The spool of the team database at source: $XDG_STATE_HOME/tickwell/spool-<digest of the
+    // URL>.twd, by default under ~/.local/state. Each team database has its own, so that hours
+    // kept for one never go to another that the data source was switched to meanwhile.
+    static QString Path(const QString& source);
     // Makes the spool at path when there is none: the folder for its owner alone, the file
     // readable by its owner alone, complete or not there at all.
     static bool Make(const QString& path, DbError& error);

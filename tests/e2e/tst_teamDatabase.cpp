@@ -105,7 +105,10 @@ void tst_teamDatabase::twoComputersKeepEverySecondThroughAnOutage() {
                  u"1"_s);
         QVERIFY(secondsOf(u"Activity"_s, computers[i]) >= 0);
         // The outage went through the spool, and the spool went to the server.
-        QCOMPARE(sqliteShell(homes[size_t(i)]->path() + u"/state/tickwell/spool.twd"_s,
+        const QStringList spools = QDir(homes[size_t(i)]->path() + u"/state/tickwell"_s)
+                                       .entryList({u"spool-*.twd"_s}, QDir::Files);
+        QCOMPARE(spools.size(), 1);
+        QCOMPARE(sqliteShell(homes[size_t(i)]->path() + u"/state/tickwell/"_s + spools[0],
                              u"SELECT count(*) FROM SpooledStatements"_s)
                      .trimmed(),
                  u"0"_s);

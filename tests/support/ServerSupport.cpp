@@ -1,5 +1,6 @@
 #include "ServerSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QUrl>
@@ -92,4 +93,9 @@ TempStateHome::TempStateHome() : m_before(qgetenv("XDG_STATE_HOME")) {
 
 TempStateHome::~TempStateHome() {
     qputenv("XDG_STATE_HOME", m_before);
+}
+
+QStringList TempStateHome::spools() const {
+    return QDir(m_dir.filePath(QStringLiteral("tickwell")))
+        .entryList({QStringLiteral("spool-*.twd")}, QDir::Files);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The PostgreSQL server scripts/test starts for the run, reached as its superuser through
@@ -32,6 +33,8 @@ public:
     TempStateHome(const TempStateHome&) = delete;
     TempStateHome& operator=(const TempStateHome&) = delete;
     QString path() const { return m_dir.path(); }
+    // The spools made in it so far.
+    QStringList spools() const;
 
 private:
     QTemporaryDir m_dir;

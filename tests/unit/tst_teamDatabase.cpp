@@ -42,10 +42,12 @@ void count(double activeMs, double totalMs) {
     HourTotalTicks += totalMs;
 }
 
-int journalLength() {
-    return sqliteShell(Spool::Path(), u"SELECT count(*) FROM SpooledStatements"_s)
-        .trimmed()
-        .toInt();
+QString spoolOfTheServer() {
+    return Spool::Path(TestServer::urlOf(TestDatabase));
+}
+
+int journalLength(const QString& spool = spoolOfTheServer()) {
+    return sqliteShell(spool, u"SELECT count(*) FROM SpooledStatements"_s).trimmed().toInt();
 }
 
 } // namespace
@@ -77,6 +79,7 @@ private slots:
     void slowServerSpools();
     void replayTwiceLeavesTheSameRows();
     void failedReplayKeepsTheWholeSpool();
+    void spoolBelongsToItsDatabase();
     void spoolIsPrivate();
     void bothSchemasHoldTheSameColumns();
 
@@ -356,7 +359,7 @@ void tst_teamDatabase::badServerSourcesSayWhy() {
     QVERIFY(!cn.Open(connectionStringFor(url), {}, {}, -1));
     QCOMPARE(cn.State(), Connection::adStateClosed);
     QVERIFY2(cn.Error().description.contains(said), qPrintable(cn.Error().description));
-    QVERIFY(!QFile::exists(Spool::Path()));
+    QVERIFY(m_state->spools().isEmpty());
     const QuietReports quiet;
     QVERIFY(!CheckData(url));
 }
@@ -458,7 +461,7 @@ void tst_teamDatabase::restartWhileAwayGoesOnFromTheServersHour() {
     startHour();
     count(600000, 900000);
     UpdateDatabaseCounters();
-    QCOMPARE(sqliteShell(Spool::Path(), u"SELECT ActiveDay, H10 FROM Activity"_s).trimmed(),
+    QCOMPARE(sqliteShell(spoolOfTheServer(), u"SELECT ActiveDay, H10 FROM Activity"_s).trimmed(),
              u"%1|600"_s.arg(Day));
     QVERIFY(TestServer::stop());
     startHour();
@@ -508,17 +511,18 @@ void tst_teamDatabase::slowServerSpools() {
 void tst_teamDatabase::replayTwiceLeavesTheSameRows() {
     if (!needServer())
         QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
-    useSource(u"postgresql://postgres@127.0.0.1:1/x"_s);
+    useSource(TestServer::urlOf(TestDatabase));
+    QVERIFY(TestServer::stop());
     startHour();
     count(300000, 400000);
     UpdateDatabaseCounters();
     QVERIFY(journalLength() > 0);
-    const QByteArray spool = readFile(Spool::Path());
-    useSource(TestServer::urlOf(TestDatabase));
+    const QByteArray spool = readFile(spoolOfTheServer());
+    QVERIFY(TestServer::start());
     QVERIFY(CheckData(QString()));
     const QString once = TestServer::psql(TestDatabase, u"SELECT * FROM Activity"_s);
     QVERIFY(once.endsWith(u"|300|0|0|0|0|0|0|0|0|0|0|0|0|0"_s));
-    QVERIFY(writeFile(Spool::Path(), spool));
+    QVERIFY(writeFile(spoolOfTheServer(), spool));
     QVERIFY(CheckData(QString()));
     QCOMPARE(TestServer::psql(TestDatabase, u"SELECT * FROM Activity"_s), once);
     QCOMPARE(journalLength(), 0);
@@ -528,12 +532,14 @@ void tst_teamDatabase::replayTwiceLeavesTheSameRows() {
 void tst_teamDatabase::failedReplayKeepsTheWholeSpool() {
     if (!needServer())
         QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
-    useSource(u"postgresql://postgres@127.0.0.1:1/x"_s);
+    useSource(TestServer::urlOf(TestDatabase));
+    QVERIFY(TestServer::stop());
     startHour();
     count(300000, 400000);
     UpdateDatabaseCounters();
-    sqliteShell(Spool::Path(), u"INSERT INTO SpooledStatements (Statement, Arguments) VALUES "
-                               "('UPDATE NoSuchTable SET H1 = 1', '[]')"_s);
+    QVERIFY(TestServer::start());
+    sqliteShell(spoolOfTheServer(), u"INSERT INTO SpooledStatements (Statement, Arguments) VALUES "
+                                    "('UPDATE NoSuchTable SET H1 = 1', '[]')"_s);
     const int length = journalLength();
     Connection cn;
     QVERIFY(!cn.Open(connectionStringFor(TestServer::urlOf(TestDatabase)), {}, {}, -1));
@@ -542,12 +548,34 @@ void tst_teamDatabase::failedReplayKeepsTheWholeSpool() {
     QCOMPARE(journalLength(), length);
 }
 
+// Hours kept while one team database was away wait for that one: a data source switched to
+// another meanwhile neither gets them nor starts its hours from them.
+void tst_teamDatabase::spoolBelongsToItsDatabase() {
+    if (!needServer())
+        QSKIP("TICKWELL_TEST_PG_URL is not set: scripts/test starts the PostgreSQL server");
+    const QString away = u"postgresql://postgres@127.0.0.1:1/elsewhere"_s;
+    useSource(away);
+    startHour();
+    count(300000, 400000);
+    UpdateDatabaseCounters();
+    const int kept = journalLength(Spool::Path(away));
+    QVERIFY(kept > 0);
+    useSource(TestServer::urlOf(TestDatabase));
+    startHour();
+    QCOMPARE(HourActiveTicks, 0.0);
+    count(1000, 1000);
+    UpdateDatabaseCounters();
+    QCOMPARE(TestServer::psql(TestDatabase, u"SELECT H10 FROM Activity"_s), u"1"_s);
+    QCOMPARE(journalLength(Spool::Path(away)), kept);
+    QVERIFY(Spool::Path(away) != spoolOfTheServer());
+}
+
 void tst_teamDatabase::spoolIsPrivate() {
     const Umask open(0);
     DbError error;
-    QVERIFY(Spool::Make(Spool::Path(), error));
-    QCOMPARE(fileMode(Spool::Path()), 0600);
-    QCOMPARE(fileMode(QFileInfo(Spool::Path()).absolutePath()), 0700);
+    QVERIFY(Spool::Make(spoolOfTheServer(), error));
+    QCOMPARE(fileMode(spoolOfTheServer()), 0600);
+    QCOMPARE(fileMode(QFileInfo(spoolOfTheServer()).absolutePath()), 0700);
     QCOMPARE(journalLength(), 0);
 }
 

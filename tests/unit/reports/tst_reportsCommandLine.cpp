@@ -136,7 +136,7 @@ void tst_reportsCommandLine::teamDatabaseReportsAsTheFile() {
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(readFile(Expected + u'/' + expected)));
     QCOMPARE(TestServer::psql(TeamDatabase, written), before);
-    QVERIFY(!QFileInfo::exists(state.path() + QStringLiteral("/tickwell/spool.twd")));
+    QVERIFY(state.spools().isEmpty());
 }
 
 void tst_reportsCommandLine::badInput_data() {
