@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -25,12 +24,33 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
     lblCounter->setFont(digits);
     // Right-aligned, the seconds stay put and the days' place opens to the left.
     lblCounter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* layout = new QVBoxLayout(this);
-    // Half a digit beside the groups, and the headings' line with a gap below and above it.
+    // The face is placed by hand rather than by a layout: a label in a layout has the whole
+    // window laid out again at every change of its text, which here is every second. Painted
+    // whole, the face also keeps the group and the window behind it from being drawn again.
+    setAutoFillBackground(true);
     const int side = lblCounter->fontMetrics().horizontalAdvance(u'0') / 2;
     const int headingLine = QFontMetrics(headingFont()).height();
-    layout->setContentsMargins(side, gap() + headingLine + gap(), side, gap());
-    layout->addWidget(lblCounter);
+    m_digitMargins = QMargins(side, gap() + headingLine + gap(), side, gap());
+}
+
+QSize CounterFace::around(QSize digits) const {
+    const QMargins frame = contentsMargins();
+    return digits +
+           QSize(frame.left() + frame.right() + m_digitMargins.left() + m_digitMargins.right(),
+                 frame.top() + frame.bottom() + m_digitMargins.top() + m_digitMargins.bottom());
+}
+
+QSize CounterFace::sizeHint() const {
+    return around(lblCounter->sizeHint().expandedTo(lblCounter->minimumSize()));
+}
+
+QSize CounterFace::minimumSizeHint() const {
+    return around(lblCounter->minimumSizeHint().expandedTo(lblCounter->minimumSize()));
+}
+
+void CounterFace::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    lblCounter->setGeometry(contentsRect().marginsRemoved(m_digitMargins));
 }
 
 QFont CounterFace::headingFont() const {
@@ -55,6 +75,7 @@ void CounterFace::setDigitText(const QString& text) {
     const bool withDays = text.count(u' ') == 3;
     lblCounter->setMinimumWidth(
         lblCounter->fontMetrics().horizontalAdvance(withDays ? WidestWithDays : WidestWithoutDays));
+    updateGeometry();
     update();
 }
 

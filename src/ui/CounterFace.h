@@ -25,8 +25,12 @@ public:
     QList<qreal> partitions() const;
     int partitionCount() const { return static_cast<int>(partitions().size()); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Group {
@@ -36,7 +40,12 @@ private:
     QList<Group> groups() const;
     // The room kept clear between the frame, the headings and the digits.
     int gap() const;
+    // The face's size around the digit label's.
+    QSize around(QSize digits) const;
 
     QLabel* lblCounter = nullptr;
+    // Between the frame and the digit label: half a digit beside it, the headings' line with a
+    // gap below and above it.
+    QMargins m_digitMargins;
     QString m_headings;
 };

@@ -92,9 +92,14 @@ void frmMain::createControls() {
     connect(chkCustomOnlyActive, &QCheckBox::clicked, this, &frmMain::chkCustomOnlyActive_Click);
     connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::txtProjectName_Change);
     // Qt never delivers a timer's event again while its handler still runs, and a refresh that
-    // waits for a report or a question runs the dialog inside it. Called from an event of its
-    // own, the handler leaves the timer free to go on refreshing behind the dialog.
-    connect(timRefresh, &QTimer::timeout, this, &frmMain::timRefresh_Timer, Qt::QueuedConnection);
+    // waits for a report or a question runs the dialog inside it. Started afresh before each
+    // refresh, the timer is a new one that goes on refreshing behind the dialog. (A handler
+    // called from a queued event would do the same, at the price of a second wake-up of the
+    // program every second.)
+    connect(timRefresh, &QTimer::timeout, this, [this] {
+        timRefresh->start();
+        timRefresh_Timer();
+    });
 }
 
 void frmMain::layOut() {
