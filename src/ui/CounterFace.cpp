@@ -95,9 +95,25 @@ QList<qreal> CounterFace::partitions() const {
 }
 
 QList<CounterFace::Group> CounterFace::groups() const {
-    const QFontMetricsF metrics(lblCounter->font());
-    const QString text = lblCounter->text();
+    // Digits are all of one width, so the groups stand where they stood for any text of the same
+    // shape in the same place: measuring them again would shape the text at every paint.
+    QString shape = lblCounter->text();
+    for (QChar& c : shape) {
+        if (c.isDigit())
+            c = u'0';
+    }
     const QRect shown = lblCounter->contentsRect().translated(lblCounter->pos());
+    if (shape != m_measuredShape || shown != m_measuredAt || lblCounter->font() != m_measuredFont) {
+        m_measured = measureGroups(shape, shown);
+        m_measuredShape = shape;
+        m_measuredAt = shown;
+        m_measuredFont = lblCounter->font();
+    }
+    return m_measured;
+}
+
+QList<CounterFace::Group> CounterFace::measureGroups(const QString& text, QRect shown) const {
+    const QFontMetricsF metrics(lblCounter->font());
     const qreal origin = shown.right() + 1 - metrics.horizontalAdvance(text);
     QList<Group> found;
     qsizetype start = 0;

@@ -38,6 +38,7 @@ private:
         qreal right = 0;
     };
     QList<Group> groups() const;
+    QList<Group> measureGroups(const QString& text, QRect shown) const;
     // The room kept clear between the frame, the headings and the digits.
     int gap() const;
     // The face's size around the digit label's.
@@ -48,4 +49,9 @@ private:
     // gap below and above it.
     QMargins m_digitMargins;
     QString m_headings;
+    // The groups as last measured, for digits of this shape in this place and font.
+    mutable QList<Group> m_measured;
+    mutable QString m_measuredShape;
+    mutable QRect m_measuredAt;
+    mutable QFont m_measuredFont;
 };
