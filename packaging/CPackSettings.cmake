@@ -14,10 +14,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Tickwell team <tickwell@users.noreply.g
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come from dpkg-shlibdeps; the Qt plugins it loads at run
-# time are no link, so they are named here: the SQLite driver of the data file, the SVG
-# engine of its icons, and the X11 and Wayland platforms.
+# time are no link, so they are named here: the SQLite driver of the data file, the PostgreSQL
+# driver of a team database (with libpq, which the program loads itself), the SVG engine of its
+# icons, and the X11 and Wayland platforms.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, qt6-qpa-plugins, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6svg6, qt6-qpa-plugins, qt6-wayland")
 # The long description below the summary; CPack indents its lines as the control file wants.
 set(CPACK_PACKAGE_DESCRIPTION "\
 Tickwell counts how much time you really spend at the computer: the total

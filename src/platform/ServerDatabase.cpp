@@ -1,6 +1,7 @@
 #include "ServerDatabase.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -76,6 +77,33 @@ private:
     std::vector<const char*> m_values;
 };
 
+// libpq, loaded when a team database is first used rather than with the program: it brings
+// TLS, Kerberos and LDAP with it, megabytes that a program counting into a file never needs.
+// Qt's PostgreSQL driver loads the same library.
+class LibPq {
+public:
+    static const LibPq& get() {
+        static const LibPq loaded;
+        return loaded;
+    }
+    // Whether a server answers at address; without libpq, whether it does is left to the login.
+    bool answers(const ConnectionSettings& settings) const {
+        return !m_ping || m_ping(settings.keys(), settings.values(), 0) == PQPING_OK;
+    }
+    bool connectionBad(PGconn* connection) const {
+        return !m_status || m_status(connection) == CONNECTION_BAD;
+    }
+
+private:
+    LibPq() : m_library(QStringLiteral("pq"), 5) {
+        m_ping = reinterpret_cast<decltype(&PQpingParams)>(m_library.resolve("PQpingParams"));
+        m_status = reinterpret_cast<decltype(&PQstatus)>(m_library.resolve("PQstatus"));
+    }
+    QLibrary m_library;
+    decltype(&PQpingParams) m_ping = nullptr;
+    decltype(&PQstatus) m_status = nullptr;
+};
+
 PGconn* connectionOf(const QSqlDatabase& db) {
     if (!db.driver())
         return nullptr;
@@ -126,7 +154,7 @@ ServerOpen OpenServerDatabase(QSqlDatabase& db, const ServerAddress& address, in
     // A server that is not there costs one connection timeout, not two: asking whether anything
     // answers comes first, and only then the login.
     const ConnectionSettings settings(address, busyTimeoutMs);
-    if (PQpingParams(settings.keys(), settings.values(), 0) != PQPING_OK)
+    if (!LibPq::get().answers(settings))
         return ServerOpen::Away;
     db.setHostName(address.host);
     db.setPort(address.port);
@@ -152,7 +180,7 @@ bool ServerAway(const QSqlDatabase& db, const QString& state) {
         state == QLatin1String("55P03") || state == QLatin1String("57014"))
         return true;
     PGconn* connection = connectionOf(db);
-    return !connection || PQstatus(connection) == CONNECTION_BAD;
+    return !connection || LibPq::get().connectionBad(connection);
 }
 
 QStringList SchemaStatements(const QString& resource) {

@@ -18,12 +18,18 @@ bool openOn(Connection& cn, const QString& path, const QString& password = {}) {
     return cn.Open(connectionStringFor(path, password), QString(), QString(), -1);
 }
 
+bool libpqLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libpq.so");
+}
+
 } // namespace
 
 class tst_connection : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void libpqOnlyForATeamDatabase();
     void dataSource_data();
     void dataSource();
     void opensOnlyRealDataFiles_data();
@@ -51,6 +57,22 @@ void tst_connection::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     m_data = m_dir->path() + QStringLiteral("/data.twd");
     QVERIFY(copyTemplate(m_data));
+}
+
+// A data file never loads libpq, nor the TLS, Kerberos and LDAP libraries it brings; the first
+// team database does. (First of the tests, before anything here asks a server.)
+void tst_connection::libpqOnlyForATeamDatabase() {
+    Connection file;
+    QVERIFY(openOn(file, m_data));
+    QVERIFY(file.Execute(QStringLiteral("INSERT INTO Activity (ActiveDay, UserName, ComputerName) "
+                                        "VALUES (1, 'ann', 'pc')")));
+    QVERIFY(!libpqLoaded());
+    Connection server;
+    server.SetSpoolAllowed(false);
+    QVERIFY(!openOn(server, QStringLiteral("postgresql://ann@127.0.0.1:1/team")));
+    QVERIFY2(server.Error().description.contains(QStringLiteral("cannot be reached")),
+             qPrintable(server.Error().description));
+    QVERIFY(libpqLoaded());
 }
 
 void tst_connection::dataSource_data() {
