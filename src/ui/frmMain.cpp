@@ -10,8 +10,8 @@
 #include "app/Counters.h"
 #include "app/Settings.h"
 #include "app/StopwatchSavers.h"
-#include "platform/Connection.h"
 #include "platform/Clock.h"
+#include "platform/Connection.h"
 #include "settings/modRegistry.h"
 #include "timing/frmClockWarning.h"
 #include "ucCounterDisplay.h"
@@ -247,8 +247,14 @@ void frmMain::RefreshCounters() {
 }
 
 void frmMain::ShowUserLine() {
+    // Who and where stay as they were loaded: the line is written again only when the idle
+    // source gives up, not formatted anew at every refresh.
+    const bool detected = !currentClock().IdleSourceName().isEmpty();
+    if (m_userLineDetected == detected)
+        return;
+    m_userLineDetected = detected;
     lblUserName->setText(UserLine(UserName, ComputerName, StartedAtLogon, StartTime) +
-                         ActiveTimeNote(!currentClock().IdleSourceName().isEmpty()));
+                         ActiveTimeNote(detected));
 }
 
 void frmMain::ChangeCounterCaptions() {

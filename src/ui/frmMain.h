@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <optional>
+
 class NotifyIcon;
 class QAction;
 class QCheckBox;
@@ -137,6 +139,8 @@ private:
     NotifyIcon* m_TrayIcon = nullptr;
     // Set while the tray waits for the tip it is about to show.
     bool m_tipWanted = false;
+    // Whether the user line shown says active time is detected; nothing before it is shown.
+    std::optional<bool> m_userLineDetected;
     TrayWindow* m_Tray = nullptr;
     QPointer<frmAbout> m_About;
 };
