@@ -195,19 +195,29 @@ bool needsTidying(const QString& path) {
     return !tidiedFiles.contains(path);
 }
 
+void markTidied(const QString& path) {
+    const QMutexLocker locker(&filesMutex);
+    tidiedFiles.insert(path);
+}
+
 // Needs the hive's lock, which a write under way holds for as long as its temporary file
 // exists. A file that cannot be removed is only in the way, so the next start tries again.
 void removeTemporaries(const QString& path) {
     for (const QString& file : temporaryFilesOf(path))
         removeFileDurably(file);
-    const QMutexLocker locker(&filesMutex);
-    tidiedFiles.insert(path);
+    markTidied(path);
 }
 
 // A reader does not wait for another process's write: a later use of the hive looks again.
+// Found without any, the folder is not listed again: only a write cut short before this start
+// leaves one behind.
 void removeInterruptedWrites(const QString& path) {
-    if (!needsTidying(path) || temporaryFilesOf(path).isEmpty())
+    if (!needsTidying(path))
         return;
+    if (temporaryFilesOf(path).isEmpty()) {
+        markTidied(path);
+        return;
+    }
     const FileLock lock(lockPath(path), FileLock::Wait::Never);
     if (!lock.error())
         removeTemporaries(path);
