@@ -44,6 +44,7 @@ private slots:
     void valueWritesDoNotDraw();
     void elapsedSecondsAreThousandsOfTicks();
     void unchangedDigitsAreNotDrawnAgain();
+    void groupsFollowTheDigitsShape();
 };
 
 void tst_ucCounterDisplay::display_data() {
@@ -191,6 +192,28 @@ void tst_ucCounterDisplay::unchangedDigitsAreNotDrawnAgain() {
     counter.RefreshDisplay();
     QTRY_VERIFY(painted.paints > 0);
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 06"));
+}
+
+// The digit groups are measured once for each shape of the digits: a counter that starts to
+// show days stands as a new counter showing the same digits does, in the same place.
+void tst_ucCounterDisplay::groupsFollowTheDigitsShape() {
+    ShowDays = false;
+    ucCounterDisplay growing;
+    growing.setTickCount(90061000.0);
+    growing.RefreshDisplay();
+    growing.show();
+    QCOMPARE(face(growing)->partitionCount(), 2);
+    ShowDays = true;
+    growing.RefreshDisplay();
+    QCOMPARE(digitLabel(growing)->text(), QStringLiteral("1 01 01 01"));
+    ucCounterDisplay fresh;
+    fresh.setTickCount(90061000.0);
+    fresh.RefreshDisplay();
+    fresh.show();
+    fresh.resize(growing.size());
+    QTRY_COMPARE(face(fresh)->geometry(), face(growing)->geometry());
+    QCOMPARE(face(growing)->partitionCount(), 3);
+    QCOMPARE(face(growing)->partitions(), face(fresh)->partitions());
 }
 
 QTEST_MAIN(tst_ucCounterDisplay)
