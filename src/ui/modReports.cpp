@@ -9,7 +9,6 @@
 #include "msglib/MessageBoxObject.h"
 #include "platform/Shell.h"
 
-
 namespace {
 
 constexpr long StopOKCancelSystemModal = vbOKCancel + vbCritical + vbSystemModal;

@@ -1,7 +1,7 @@
 #include "DataSupport.h"
 #include "DialogDriver.h"
-#include "ServerSupport.h"
 #include "Responders.h"
+#include "ServerSupport.h"
 #include "TestSupport.h"
 
 #include "app/AppGlobals.h"
