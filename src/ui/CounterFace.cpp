@@ -1,6 +1,7 @@
 #include "CounterFace.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -28,6 +29,7 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
     // window laid out again at every change of its text, which here is every second. Painted
     // whole, the face also keeps the group and the window behind it from being drawn again.
     setAutoFillBackground(true);
+    m_gap = qMax(1, QFontMetrics(headingFont()).height() / 4);
     const int side = lblCounter->fontMetrics().horizontalAdvance(u'0') / 2;
     const int headingLine = QFontMetrics(headingFont()).height();
     m_digitMargins = QMargins(side, gap() + headingLine + gap(), side, gap());
@@ -58,10 +60,6 @@ QFont CounterFace::headingFont() const {
     heading.setFamily(QStringLiteral("Arial"));
     heading.setPointSize(HeadingPointSize);
     return heading;
-}
-
-int CounterFace::gap() const {
-    return qMax(1, QFontMetrics(headingFont()).height() / 4);
 }
 
 void CounterFace::setDigitText(const QString& text) {
@@ -132,17 +130,22 @@ QList<CounterFace::Group> CounterFace::measureGroups(const QString& text, QRect 
 }
 
 void CounterFace::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
+    // The sunken frame lies outside a change of the digits.
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event);
     QPainter painter(this);
     const qreal top = frameWidth() + gap();
     painter.setPen(palette().color(QPalette::Mid));
     for (const qreal x : partitions())
         painter.drawLine(QPointF(x, top), QPointF(x, height() - top));
+    painter.setFont(headingFont());
+    const qreal line = painter.fontMetrics().height();
+    // A change of the digits repaints only below the headings: they are not laid out again.
+    if (!event->rect().intersects(QRectF(0, top, width(), line).toAlignedRect()))
+        return;
     const QList<Group> places = groups();
     const QStringList words = m_headings.split(u' ', Qt::SkipEmptyParts);
-    painter.setFont(headingFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    const qreal line = painter.fontMetrics().height();
     // Paired from the right: the seconds always stand last. Each heading is centred over its
     // group, as wide as the face allows.
     for (qsizetype w = words.size() - 1, g = places.size() - 1; w >= 0 && g >= 0; --w, --g) {

@@ -40,7 +40,7 @@ private:
     QList<Group> groups() const;
     QList<Group> measureGroups(const QString& text, QRect shown) const;
     // The room kept clear between the frame, the headings and the digits.
-    int gap() const;
+    int gap() const { return m_gap; }
     // The face's size around the digit label's.
     QSize around(QSize digits) const;
 
@@ -48,6 +48,7 @@ private:
     // Between the frame and the digit label: half a digit beside it, the headings' line with a
     // gap below and above it.
     QMargins m_digitMargins;
+    int m_gap = 1;
     QString m_headings;
     // The groups as last measured, for digits of this shape in this place and font.
     mutable QList<Group> m_measured;
