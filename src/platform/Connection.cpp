@@ -4,6 +4,7 @@
 #include "ServerDatabase.h"
 #include "Spool.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,9 @@
 
 #include <atomic>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -88,6 +91,82 @@ QString openUri(const QString& path, bool readOnly) {
 
 bool mayWrite(const QString& path) {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Which file is open at a path: while a connection holds it, no other file gets its number.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+// The engine's count of changes to the file's tables, read from the file's header.
+std::optional<qint64> schemaVersion(const QString& name) {
+    QSqlQuery query(QSqlDatabase::database(name, false));
+    if (!query.exec(QStringLiteral("PRAGMA schema_version")) || !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+// One idle connection to a data file, kept between saves as the engine's session pooling keeps
+// one: opening the file reads and checks its whole schema again, which costs the program more
+// than the save itself. It is taken again only for the same path and busy timeout, while the
+// path still names the same file and its tables are as they were when checked; the engine sees
+// any other program's writes by itself.
+struct PooledFile {
+    QString name;
+    QString path;
+    int busyTimeoutMs = 0;
+    FileIdentity identity;
+    qint64 schema = 0;
+};
+std::optional<PooledFile> pooledFile;
+
+void closeDatabase(const QString& name) {
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void closePooledFile() {
+    if (!pooledFile)
+        return;
+    closeDatabase(pooledFile->name);
+    pooledFile.reset();
+}
+
+// The kept connection when it is one for this file as it was checked; any other is closed.
+std::optional<PooledFile> takePooledFile(const QString& path) {
+    if (!pooledFile)
+        return std::nullopt;
+    const bool same = pooledFile->path == path && pooledFile->busyTimeoutMs == busyTimeoutMs &&
+                      identityOf(path) == pooledFile->identity &&
+                      schemaVersion(pooledFile->name) == pooledFile->schema;
+    if (!same) {
+        closePooledFile();
+        return std::nullopt;
+    }
+    return std::exchange(pooledFile, std::nullopt);
+}
+
+// Keeps the connection for the next open of the file; the one kept before is closed.
+void poolFile(const QString& name, const QString& path, qint64 schema) {
+    static const bool closedAtExit = [] {
+        qAddPostRoutine(closePooledFile);
+        return true;
+    }();
+    Q_UNUSED(closedAtExit);
+    closePooledFile();
+    if (const std::optional<FileIdentity> identity = identityOf(path))
+        pooledFile = PooledFile{name, path, busyTimeoutMs, *identity, schema};
+    else
+        closeDatabase(name);
 }
 
 DbError engineError(const QSqlError& error) {
@@ -191,6 +270,18 @@ bool Connection::Open(const QString& connectionString, const QString& /*userId*/
 bool Connection::openFile(const QString& path) {
     if (path.isEmpty())
         return fail({SqliteCantOpen, QStringLiteral("No data file is named")});
+    const std::optional<PooledFile> kept =
+        m_mode != adModeRead && mayWrite(path) && mayWrite(QFileInfo(path).absolutePath())
+            ? takePooledFile(path)
+            : std::nullopt;
+    if (kept) {
+        m_name = kept->name;
+        m_filePath = path;
+        m_fileSchema = kept->schema;
+        m_engine = Engine::File;
+        m_error = {};
+        return true;
+    }
     m_name = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(openUri(path, m_mode == adModeRead));
@@ -201,6 +292,11 @@ bool Connection::openFile(const QString& path) {
     if (!opened || !checkIsDataFile(path)) {
         Close();
         return false;
+    }
+    if (m_mode != adModeRead) {
+        const std::optional<qint64> schema = schemaVersion(m_name);
+        m_filePath = schema ? path : QString();
+        m_fileSchema = schema.value_or(0);
     }
     m_engine = Engine::File;
     m_error = {};
@@ -337,14 +433,21 @@ bool Connection::checkIsDataFile(const QString& path) {
 }
 
 void Connection::Close() {
+    // Only a data file's connection between transactions is kept: the spool's belongs to its
+    // server connection, and an open transaction ends with its connection.
+    const bool keep =
+        !m_name.isEmpty() && !m_filePath.isEmpty() && m_engine == Engine::File && !m_inTransaction;
     m_inTransaction = false;
     m_transaction.clear();
     m_engine = Engine::File;
     if (m_name.isEmpty())
         return;
-    QSqlDatabase::database(m_name, false).close();
-    QSqlDatabase::removeDatabase(m_name);
+    if (keep)
+        poolFile(m_name, m_filePath, m_fileSchema);
+    else
+        closeDatabase(m_name);
     m_name.clear();
+    m_filePath.clear();
 }
 
 bool Connection::CreateMissingTables(const QString& connectionString) {

@@ -31,7 +31,9 @@ inline constexpr long adErrObjectClosed = 3704;
 // Opening never creates a file: it succeeds only for an existing file that really is a database
 // holding tables, that this process may write, with the empty database password. Writes wait
 // for another writer up to a bounded busy timeout and reach the disk before a call returns.
-// Values are always bound to the statement, never pasted into its text.
+// Values are always bound to the statement, never pasted into its text. A data file's closed
+// connection stays open for the next open of the same file, as long as the path still names that
+// file and its tables are unchanged: the next save then neither opens nor checks it again.
 class Connection {
 public:
     static constexpr int adStateClosed = 0;
@@ -117,7 +119,9 @@ private:
     bool Select(const QString& sql, const QVariantList& values, QStringList& columns,
                 QList<QVariantList>& rows);
 
-    QString m_name; // the engine's name of this connection; empty while closed
+    QString m_name;          // the engine's name of this connection; empty while closed
+    QString m_filePath;      // the data file a connection that may write is open on
+    qint64 m_fileSchema = 0; // the engine's count of its schema changes when it was checked
     int m_mode = adModeUnknown;
     DbError m_error;
     Engine m_engine = Engine::File;

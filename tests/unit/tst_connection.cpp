@@ -3,7 +3,9 @@
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +18,21 @@ QString connectionStringFor(const QString& path, const QString& password = {}) {
 
 bool openOn(Connection& cn, const QString& path, const QString& password = {}) {
     return cn.Open(connectionStringFor(path, password), QString(), QString(), -1);
+}
+
+// How many of this process's open files are the data file at path.
+int openDescriptorsOn(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
+        count += fd.symLinkTarget() == target ? 1 : 0;
+    return count;
+}
+
+bool writeEvent(Connection& cn, const QString& description) {
+    return cn.Execute(QStringLiteral("INSERT INTO EventLog (EventDescription) VALUES (?)"),
+                      {description});
 }
 
 bool libpqLoaded() {
@@ -47,6 +64,9 @@ private slots:
     void rollbackLeavesNothing();
     void lockedFileFailsAfterTheBusyTimeout();
     void closedConnectionRefusesStatements();
+    void untouchedFileKeepsItsConnection();
+    void keptConnectionFollowsTheFile_data();
+    void keptConnectionFollowsTheFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -304,6 +324,100 @@ void tst_connection::closedConnectionRefusesStatements() {
     QVERIFY(!rs.Open(QStringLiteral("SELECT 1"), cn));
     QCOMPARE(rs.State(), Recordset::adStateClosed);
     QCOMPARE(rs.Error().number, adErrObjectClosed);
+}
+
+// A closed connection to a data file stays open for the next save on the same file, one at a
+// time: a second connection open meanwhile is closed with it.
+void tst_connection::untouchedFileKeepsItsConnection() {
+    {
+        Connection first;
+        QVERIFY(openOn(first, m_data));
+        QVERIFY(writeEvent(first, QStringLiteral("first")));
+    }
+    QCOMPARE(openDescriptorsOn(m_data), 1);
+    {
+        Connection again;
+        QVERIFY(openOn(again, m_data));
+        QCOMPARE(openDescriptorsOn(m_data), 1);
+        Connection second;
+        QVERIFY(openOn(second, m_data));
+        QCOMPARE(openDescriptorsOn(m_data), 2);
+        QVERIFY(writeEvent(again, QStringLiteral("again")));
+        QVERIFY(writeEvent(second, QStringLiteral("second")));
+    }
+    QCOMPARE(openDescriptorsOn(m_data), 1);
+    QCOMPARE(sqliteShell(m_data, QStringLiteral("SELECT count(*) FROM EventLog")),
+             QStringLiteral("3"));
+}
+
+enum class FileChange { Replaced, Deleted, WrittenByAnother, TablesDropped, MadeReadOnly };
+
+void tst_connection::keptConnectionFollowsTheFile_data() {
+    QTest::addColumn<FileChange>("change");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another file put in its place") << FileChange::Replaced << true << QString();
+    QTest::newRow("deleted") << FileChange::Deleted << false << QStringLiteral("unable to open");
+    QTest::newRow("written by another program")
+        << FileChange::WrittenByAnother << true << QString();
+    QTest::newRow("its tables dropped")
+        << FileChange::TablesDropped << false << QStringLiteral("not a Tickwell data file");
+    QTest::newRow("made read-only")
+        << FileChange::MadeReadOnly << false << QStringLiteral("cannot be written");
+}
+
+// Whatever happens to the file between two saves, the second sees the file now at the path, as
+// a connection opened afresh would: never a file replaced or deleted meanwhile.
+void tst_connection::keptConnectionFollowsTheFile() {
+    QFETCH(FileChange, change);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    {
+        Connection kept;
+        QVERIFY(openOn(kept, m_data));
+        QVERIFY(writeEvent(kept, QStringLiteral("before")));
+    }
+    std::unique_ptr<ReadOnlyPath> readOnly;
+    switch (change) {
+    case FileChange::Replaced: {
+        const QString other = m_dir->path() + QStringLiteral("/other.twd");
+        QVERIFY(copyTemplate(other));
+        QVERIFY(::rename(QFile::encodeName(other).constData(),
+                         QFile::encodeName(m_data).constData()) == 0);
+        break;
+    }
+    case FileChange::Deleted:
+        QVERIFY(QFile::remove(m_data));
+        break;
+    case FileChange::WrittenByAnother:
+        QCOMPARE(sqliteShell(m_data, QStringLiteral("INSERT INTO EventLog (EventDescription) "
+                                                    "VALUES ('another')")),
+                 QString());
+        break;
+    case FileChange::TablesDropped:
+        QCOMPARE(sqliteShell(m_data, QStringLiteral("DROP TABLE EventLog")), QString());
+        break;
+    case FileChange::MadeReadOnly:
+        readOnly = std::make_unique<ReadOnlyPath>(m_dir->path());
+        if (!readOnly->problem().isEmpty())
+            QSKIP(qPrintable(readOnly->problem()));
+        break;
+    }
+    Connection next;
+    QCOMPARE(openOn(next, m_data), opens);
+    if (!opens) {
+        QVERIFY2(next.Error().description.contains(message), qPrintable(next.Error().description));
+        QVERIFY(change != FileChange::Deleted || !QFile::exists(m_data));
+        return;
+    }
+    QVERIFY(writeEvent(next, QStringLiteral("after")));
+    next.Close();
+    const QString expected = change == FileChange::Replaced
+                                 ? QStringLiteral("after")
+                                 : QStringLiteral("before\nanother\nafter");
+    QCOMPARE(sqliteShell(m_data, QStringLiteral("SELECT EventDescription FROM EventLog ORDER BY "
+                                                "rowid")),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(tst_connection)
