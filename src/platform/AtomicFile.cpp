@@ -77,6 +77,9 @@ int fillTemporary(int fd, const QByteArray& contents, mode_t mode) {
 
 // The temporary files of writes to path are named ".<name>.writing-XXXXXX" beside it: a name
 // no one else gives a file, so that those a kill left behind can be told apart.
+const QString TemporarySuffix = QStringLiteral("XXXXXX");
+const qsizetype TemporarySuffixLength = TemporarySuffix.size();
+
 QString temporaryStem(const QString& path) {
     return folderOf(path) + QStringLiteral("/.") + QFileInfo(path).fileName() +
            QStringLiteral(".writing-");
@@ -86,7 +89,7 @@ QString temporaryStem(const QString& path) {
 // temporary. On failure nothing is left behind.
 int writeTemporary(const QString& path, const QByteArray& contents, mode_t mode,
                    QByteArray& temporary) {
-    temporary = nativePath(temporaryStem(path) + QStringLiteral("XXXXXX"));
+    temporary = nativePath(temporaryStem(path) + TemporarySuffix);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
@@ -136,12 +139,17 @@ int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_
     return syncFolder(folderOf(path));
 }
 
+// Matched by hand rather than by a wildcard filter, which would bring in the regular expression
+// engine (half a megabyte resident) for this alone.
 QStringList temporaryFilesOf(const QString& path) {
     const QDir folder(folderOf(path));
-    const QString pattern = QFileInfo(temporaryStem(path)).fileName() + QStringLiteral("??????");
+    const QString stem = QFileInfo(temporaryStem(path)).fileName();
+    const qsizetype length = stem.size() + TemporarySuffixLength;
     QStringList files;
-    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden))
-        files << folder.filePath(name);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.size() == length && name.startsWith(stem))
+            files << folder.filePath(name);
+    }
     return files;
 }
 
