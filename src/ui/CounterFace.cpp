@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 
@@ -29,6 +31,9 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
     // window laid out again at every change of its text, which here is every second. Painted
     // whole, the face also keeps the group and the window behind it from being drawn again.
     setAutoFillBackground(true);
+    // The label keeps the text, its size and what a screen reader reads; the face draws it, so
+    // that a change of the seconds repaints those digits rather than the whole label.
+    lblCounter->setUpdatesEnabled(false);
     m_gap = qMax(1, QFontMetrics(headingFont()).height() / 4);
     const int side = lblCounter->fontMetrics().horizontalAdvance(u'0') / 2;
     const int headingLine = QFontMetrics(headingFont()).height();
@@ -62,14 +67,38 @@ QFont CounterFace::headingFont() const {
     return heading;
 }
 
+QRect CounterFace::digitRect() const {
+    return lblCounter->contentsRect().translated(lblCounter->pos());
+}
+
+// Digits are all of one width, so a text of the same length moves nothing: only the characters
+// that differ are drawn again, with a quarter digit either side for the glyphs' edges.
+QRect CounterFace::changedDigits(const QString& before, const QString& after) const {
+    qsizetype first = 0;
+    while (before.at(first) == after.at(first))
+        ++first;
+    qsizetype last = after.size() - 1;
+    while (before.at(last) == after.at(last))
+        --last;
+    const QFontMetricsF metrics(lblCounter->font());
+    const QRect shown = digitRect();
+    const qreal origin = shown.right() + 1 - metrics.horizontalAdvance(after);
+    const qreal edge = metrics.horizontalAdvance(u'0') / 4;
+    const qreal left = origin + metrics.horizontalAdvance(after.left(first)) - edge;
+    const qreal right = origin + metrics.horizontalAdvance(after.left(last + 1)) + edge;
+    return QRectF(left, shown.top(), right - left, shown.height()).toAlignedRect() & shown;
+}
+
 void CounterFace::setDigitText(const QString& text) {
     const QString before = lblCounter->text();
     if (before == text)
         return;
     lblCounter->setText(text);
     // Digits are all of one width: the groups move only when the text grows or shrinks.
-    if (before.size() == text.size())
+    if (before.size() == text.size()) {
+        update(changedDigits(before, text));
         return;
+    }
     const bool withDays = text.count(u' ') == 3;
     lblCounter->setMinimumWidth(
         lblCounter->fontMetrics().horizontalAdvance(withDays ? WidestWithDays : WidestWithoutDays));
@@ -100,7 +129,7 @@ QList<CounterFace::Group> CounterFace::groups() const {
         if (c.isDigit())
             c = u'0';
     }
-    const QRect shown = lblCounter->contentsRect().translated(lblCounter->pos());
+    const QRect shown = digitRect();
     if (shape != m_measuredShape || shown != m_measuredAt || lblCounter->font() != m_measuredFont) {
         m_measured = measureGroups(shape, shown);
         m_measuredShape = shape;
@@ -141,8 +170,24 @@ void CounterFace::paintEvent(QPaintEvent* event) {
     painter.setFont(headingFont());
     const qreal line = painter.fontMetrics().height();
     // A change of the digits repaints only below the headings: they are not laid out again.
-    if (!event->rect().intersects(QRectF(0, top, width(), line).toAlignedRect()))
-        return;
+    if (event->rect().intersects(QRectF(0, top, width(), line).toAlignedRect()))
+        paintHeadings(painter, top, line);
+    paintDigits(painter);
+}
+
+// As the label would draw itself; the painter is clipped to the part being repainted.
+void CounterFace::paintDigits(QPainter& painter) const {
+    QStyleOption option;
+    option.initFrom(lblCounter);
+    painter.setFont(lblCounter->font());
+    style()->drawItemText(&painter, digitRect(),
+                          static_cast<int>(QStyle::visualAlignment(lblCounter->layoutDirection(),
+                                                                   lblCounter->alignment())),
+                          option.palette, lblCounter->isEnabled(), lblCounter->text(),
+                          lblCounter->foregroundRole());
+}
+
+void CounterFace::paintHeadings(QPainter& painter, qreal top, qreal line) const {
     const QList<Group> places = groups();
     const QStringList words = m_headings.split(u' ', Qt::SkipEmptyParts);
     painter.setPen(palette().color(QPalette::WindowText));

@@ -3,10 +3,12 @@
 #include <QFrame>
 
 class QLabel;
+class QPainter;
 
 // The face of a counter: the digit groups in one label, each unit heading centred above its
-// group, and a line between neighbouring groups. Its room around the digits and headings comes
-// from their fonts, so that it keeps its proportions at any font resolution.
+// group, and a line between neighbouring groups. The face draws the label's text itself. Its room
+// around the digits and headings comes from their fonts, so that it keeps its proportions at any
+// font resolution.
 class CounterFace : public QFrame {
     Q_OBJECT
 public:
@@ -38,6 +40,12 @@ private:
         qreal right = 0;
     };
     QList<Group> groups() const;
+    // Where the label's text stands in the face.
+    QRect digitRect() const;
+    // The part of the face where the text before and after a change of the same length differ.
+    QRect changedDigits(const QString& before, const QString& after) const;
+    void paintHeadings(QPainter& painter, qreal top, qreal line) const;
+    void paintDigits(QPainter& painter) const;
     QList<Group> measureGroups(const QString& text, QRect shown) const;
     // The room kept clear between the frame, the headings and the digits.
     int gap() const { return m_gap; }

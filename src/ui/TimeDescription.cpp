@@ -16,6 +16,13 @@ double wholeDiv(double value, double divisor) {
 // At least two digits, as the format "00" writes them.
 QString twoDigits(double value) {
     const auto whole = static_cast<qint64>(value);
+    // The counters write these every second: the two digits of a clock are put down directly.
+    if (whole >= 0 && whole < 100) {
+        const auto digits = static_cast<char16_t>(whole);
+        const QChar pair[] = {QChar(char16_t(u'0' + digits / 10)),
+                              QChar(char16_t(u'0' + digits % 10))};
+        return QString(pair, 2);
+    }
     return QStringLiteral("%1").arg(whole, 2, 10, QLatin1Char('0'));
 }
 

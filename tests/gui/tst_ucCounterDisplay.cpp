@@ -3,6 +3,8 @@
 #include "ui/ucCounterDisplay.h"
 
 #include <QLabel>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -15,18 +17,26 @@ CounterFace* face(const ucCounterDisplay& counter) {
     return counter.findChild<CounterFace*>();
 }
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives, and keeps the parts they repaint.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    QRegion painted;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
         return QObject::eventFilter(watched, event);
     }
 };
+
+// What the window shows on the screen, as drawn into its backing store.
+QImage onScreen(QWidget& window) {
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
 
 } // namespace
 
@@ -44,6 +54,8 @@ private slots:
     void valueWritesDoNotDraw();
     void elapsedSecondsAreThousandsOfTicks();
     void unchangedDigitsAreNotDrawnAgain();
+    void changedDigitsAloneAreDrawn_data();
+    void changedDigitsAloneAreDrawn();
     void groupsFollowTheDigitsShape();
 };
 
@@ -173,7 +185,7 @@ void tst_ucCounterDisplay::unchangedDigitsAreNotDrawnAgain() {
     counter.show();
     QVERIFY(QTest::qWaitForWindowExposed(&counter));
     PaintCounter painted;
-    digitLabel(counter)->installEventFilter(&painted);
+    face(counter)->installEventFilter(&painted);
 
     counter.setTickCount(5000);
     counter.RefreshDisplay();
@@ -192,6 +204,53 @@ void tst_ucCounterDisplay::unchangedDigitsAreNotDrawnAgain() {
     counter.RefreshDisplay();
     QTRY_VERIFY(painted.paints > 0);
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 06"));
+}
+
+void tst_ucCounterDisplay::changedDigitsAloneAreDrawn_data() {
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("a second") << 5000.0 << 6000.0 << 1;
+    QTest::newRow("ten seconds") << 9000.0 << 10000.0 << 2;
+    QTest::newRow("a minute") << 59000.0 << 60000.0 << 3;
+}
+
+// A change of the digits draws only the digits that changed, and the counter then shows exactly
+// what a counter drawn whole with the new digits shows.
+void tst_ucCounterDisplay::changedDigitsAloneAreDrawn() {
+    QFETCH(double, before);
+    QFETCH(double, after);
+    QFETCH(int, digits);
+    ucCounterDisplay counter;
+    counter.setTickCount(before);
+    counter.RefreshDisplay();
+    counter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&counter));
+    QTest::qWait(50);
+    PaintCounter painted;
+    face(counter)->installEventFilter(&painted);
+
+    counter.setTickCount(after);
+    counter.RefreshDisplay();
+    QTRY_VERIFY(painted.paints > 0);
+    const QLabel* label = digitLabel(counter);
+    const int digitWidth = label->fontMetrics().horizontalAdvance(u'0');
+    const QRect repainted = painted.painted.boundingRect();
+    QVERIFY2(repainted.width() <= (digits + 1) * digitWidth,
+             qPrintable(QStringLiteral("%1 px repainted for %2 digits of %3 px")
+                            .arg(repainted.width())
+                            .arg(digits)
+                            .arg(digitWidth)));
+    QCOMPARE(repainted.right(), label->geometry().right());
+
+    ucCounterDisplay whole;
+    whole.setTickCount(after);
+    whole.RefreshDisplay();
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    QTest::qWait(50);
+    QCOMPARE(whole.size(), counter.size());
+    QCOMPARE(onScreen(counter), onScreen(whole));
 }
 
 // The digit groups are measured once for each shape of the digits: a counter that starts to
