@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include <memory>
+
 namespace {
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -31,7 +33,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     UseWholeScaleFactors();
+    auto directRepaints = std::make_unique<SmallRepaintsDirect>();
     QApplication app(argc, argv);
+    directRepaints.reset();
     QApplication::setApplicationName(QStringLiteral("Tickwell"));
     // No display name: the desktop would put it after every window's own caption, which names
     // the program already ("Tickwell - project" would read "Tickwell - project — Tickwell").

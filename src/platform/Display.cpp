@@ -19,3 +19,19 @@ QString DisplayProblem() {
     XCloseDisplay(display);
     return {};
 }
+
+namespace {
+
+const char* const NoSharedMemory = "QT_XCB_NO_MITSHM";
+
+} // namespace
+
+SmallRepaintsDirect::SmallRepaintsDirect() : m_set(!qEnvironmentVariableIsSet(NoSharedMemory)) {
+    if (m_set)
+        qputenv(NoSharedMemory, "1");
+}
+
+SmallRepaintsDirect::~SmallRepaintsDirect() {
+    if (m_set)
+        qunsetenv(NoSharedMemory);
+}

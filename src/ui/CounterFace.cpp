@@ -48,16 +48,19 @@ QSize CounterFace::around(QSize digits) const {
 }
 
 QSize CounterFace::sizeHint() const {
-    return around(lblCounter->sizeHint().expandedTo(lblCounter->minimumSize()));
+    return around(lblCounter->sizeHint().expandedTo(QSize(m_digitsMinimumWidth, 0)));
 }
 
 QSize CounterFace::minimumSizeHint() const {
-    return around(lblCounter->minimumSizeHint().expandedTo(lblCounter->minimumSize()));
+    return around(lblCounter->minimumSizeHint().expandedTo(QSize(m_digitsMinimumWidth, 0)));
 }
 
+// Of a fixed size, the label asks nobody to lay anything out again when its text changes.
 void CounterFace::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    lblCounter->setGeometry(contentsRect().marginsRemoved(m_digitMargins));
+    const QRect digits = contentsRect().marginsRemoved(m_digitMargins);
+    lblCounter->setFixedSize(digits.size());
+    lblCounter->move(digits.topLeft());
 }
 
 QFont CounterFace::headingFont() const {
@@ -100,8 +103,8 @@ void CounterFace::setDigitText(const QString& text) {
         return;
     }
     const bool withDays = text.count(u' ') == 3;
-    lblCounter->setMinimumWidth(
-        lblCounter->fontMetrics().horizontalAdvance(withDays ? WidestWithDays : WidestWithoutDays));
+    m_digitsMinimumWidth =
+        lblCounter->fontMetrics().horizontalAdvance(withDays ? WidestWithDays : WidestWithoutDays);
     updateGeometry();
     update();
 }

@@ -57,6 +57,8 @@ private:
     // gap below and above it.
     QMargins m_digitMargins;
     int m_gap = 1;
+    // Room for the widest digits of the text's shape, so that the face does not jump as they grow.
+    int m_digitsMinimumWidth = 0;
     QString m_headings;
     // The groups as last measured, for digits of this shape in this place and font.
     mutable QList<Group> m_measured;
