@@ -83,12 +83,11 @@ QRect CounterFace::changedDigits(const QString& before, const QString& after) co
     qsizetype last = after.size() - 1;
     while (before.at(last) == after.at(last))
         --last;
-    const QFontMetricsF metrics(lblCounter->font());
+    const QList<qreal> edges = characterEdges();
+    const qreal edge = QFontMetricsF(lblCounter->font()).horizontalAdvance(u'0') / 4;
+    const qreal left = edges.at(first) - edge;
+    const qreal right = edges.at(last + 1) + edge;
     const QRect shown = digitRect();
-    const qreal origin = shown.right() + 1 - metrics.horizontalAdvance(after);
-    const qreal edge = metrics.horizontalAdvance(u'0') / 4;
-    const qreal left = origin + metrics.horizontalAdvance(after.left(first)) - edge;
-    const qreal right = origin + metrics.horizontalAdvance(after.left(last + 1)) + edge;
     return QRectF(left, shown.top(), right - left, shown.height()).toAlignedRect() & shown;
 }
 
@@ -125,8 +124,18 @@ QList<qreal> CounterFace::partitions() const {
 }
 
 QList<CounterFace::Group> CounterFace::groups() const {
-    // Digits are all of one width, so the groups stand where they stood for any text of the same
-    // shape in the same place: measuring them again would shape the text at every paint.
+    measure();
+    return m_measured;
+}
+
+QList<qreal> CounterFace::characterEdges() const {
+    measure();
+    return m_measuredEdges;
+}
+
+void CounterFace::measure() const {
+    // Digits are all of one width, so the text stands where it stood for any text of the same
+    // shape in the same place: measuring it again would shape the text at every change.
     QString shape = lblCounter->text();
     for (QChar& c : shape) {
         if (c.isDigit())
@@ -134,28 +143,38 @@ QList<CounterFace::Group> CounterFace::groups() const {
     }
     const QRect shown = digitRect();
     if (shape != m_measuredShape || shown != m_measuredAt || lblCounter->font() != m_measuredFont) {
-        m_measured = measureGroups(shape, shown);
+        m_measuredEdges = measureEdges(shape, shown);
+        m_measured = measureGroups(shape, m_measuredEdges);
         m_measuredShape = shape;
         m_measuredAt = shown;
         m_measuredFont = lblCounter->font();
     }
-    return m_measured;
 }
 
-QList<CounterFace::Group> CounterFace::measureGroups(const QString& text, QRect shown) const {
+QList<qreal> CounterFace::measureEdges(const QString& text, QRect shown) const {
     const QFontMetricsF metrics(lblCounter->font());
     const qreal origin = shown.right() + 1 - metrics.horizontalAdvance(text);
+    QList<qreal> edges;
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        edges.append(origin + metrics.horizontalAdvance(text.left(i)));
+    return edges;
+}
+
+QList<CounterFace::Group> CounterFace::measureGroups(const QString& text,
+                                                     const QList<qreal>& edges) const {
     QList<Group> found;
     qsizetype start = 0;
     while (start <= text.size() && !text.isEmpty()) {
         qsizetype end = text.indexOf(u' ', start);
         if (end < 0)
             end = text.size();
-        const qreal left = origin + metrics.horizontalAdvance(text.left(start));
+        const qreal left = edges.at(start);
         if (end > start)
-            found.append({left, left + metrics.horizontalAdvance(text.mid(start, end - start))});
+            found.append({left, edges.at(end)});
         else // no day digits: their place, left of the hours, stays under its heading
-            found.append({left - metrics.horizontalAdvance(QStringLiteral("00")), left});
+            found.append(
+                {left - QFontMetricsF(lblCounter->font()).horizontalAdvance(QStringLiteral("00")),
+                 left});
         start = end + 1;
     }
     return found;

@@ -40,13 +40,17 @@ private:
         qreal right = 0;
     };
     QList<Group> groups() const;
+    // Where each character of the text begins, and the last ends, from the left.
+    QList<qreal> characterEdges() const;
+    void measure() const;
+    QList<qreal> measureEdges(const QString& text, QRect shown) const;
     // Where the label's text stands in the face.
     QRect digitRect() const;
     // The part of the face where the text before and after a change of the same length differ.
     QRect changedDigits(const QString& before, const QString& after) const;
     void paintHeadings(QPainter& painter, qreal top, qreal line) const;
     void paintDigits(QPainter& painter) const;
-    QList<Group> measureGroups(const QString& text, QRect shown) const;
+    QList<Group> measureGroups(const QString& text, const QList<qreal>& edges) const;
     // The room kept clear between the frame, the headings and the digits.
     int gap() const { return m_gap; }
     // The face's size around the digit label's.
@@ -62,6 +66,7 @@ private:
     QString m_headings;
     // The groups as last measured, for digits of this shape in this place and font.
     mutable QList<Group> m_measured;
+    mutable QList<qreal> m_measuredEdges;
     mutable QString m_measuredShape;
     mutable QRect m_measuredAt;
     mutable QFont m_measuredFont;
