@@ -33,6 +33,16 @@ protected:
     }
 };
 
+// Shows the counter's window at these ticks, once it is on the screen and drawn.
+bool showAt(ucCounterDisplay& counter, double ticks) {
+    counter.setTickCount(ticks);
+    counter.RefreshDisplay();
+    counter.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&counter);
+    QTest::qWait(50);
+    return exposed;
+}
+
 // What the window shows on the screen, as drawn into its backing store.
 QImage onScreen(QWidget& window) {
     return window.screen()->grabWindow(window.winId()).toImage();
@@ -222,11 +232,7 @@ void tst_ucCounterDisplay::changedDigitsAloneAreDrawn() {
     QFETCH(double, after);
     QFETCH(int, digits);
     ucCounterDisplay counter;
-    counter.setTickCount(before);
-    counter.RefreshDisplay();
-    counter.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&counter));
-    QTest::qWait(50);
+    QVERIFY(showAt(counter, before));
     PaintCounter painted;
     face(counter)->installEventFilter(&painted);
 
@@ -244,11 +250,7 @@ void tst_ucCounterDisplay::changedDigitsAloneAreDrawn() {
     QCOMPARE(repainted.right(), label->geometry().right());
 
     ucCounterDisplay whole;
-    whole.setTickCount(after);
-    whole.RefreshDisplay();
-    whole.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&whole));
-    QTest::qWait(50);
+    QVERIFY(showAt(whole, after));
     QCOMPARE(whole.size(), counter.size());
     QCOMPARE(onScreen(counter), onScreen(whole));
 }
