@@ -433,8 +433,8 @@ bool Connection::checkIsDataFile(const QString& path) {
 }
 
 void Connection::Close() {
-    // Only a data file's connection between transactions is kept: the spool's belongs to its
-    // server connection, and an open transaction ends with its connection.
+    // Only a file's connection between transactions is kept: one standing in for a team
+    // database ends with it, and an open transaction ends with its connection.
     const bool keep =
         !m_name.isEmpty() && !m_filePath.isEmpty() && m_engine == Engine::File && !m_inTransaction;
     m_inTransaction = false;
