@@ -125,9 +125,12 @@ void showMainForm() {
     // Whoever starts the program again wants to see it.
     QObject::connect(instanceLock.get(), &SingleInstance::calledByAnotherStart, mainForm,
                      [] { mainForm->HideForm(false); });
-    mainForm->show();
+    // Hidden at log-on, the window goes to the tray without being shown first: it neither
+    // flashes up on the desktop nor is laid out and drawn for nobody.
     if (StartedAtLogon && GetRegBoolean(QStringLiteral("StartHidden"), false))
         mainForm->HideForm(true);
+    else
+        mainForm->show();
 }
 
 } // namespace
