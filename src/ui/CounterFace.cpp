@@ -1,5 +1,6 @@
 #include "CounterFace.h"
 
+#include <QGlyphRun>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -34,10 +35,10 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
     // The label keeps the text, its size and what a screen reader reads; the face draws it, so
     // that a change of the seconds repaints those digits rather than the whole label.
     lblCounter->setUpdatesEnabled(false);
-    m_gap = qMax(1, QFontMetrics(headingFont()).height() / 4);
+    m_headingLine = QFontMetrics(headingFont()).height();
+    m_gap = qMax(1, m_headingLine / 4);
     const int side = lblCounter->fontMetrics().horizontalAdvance(u'0') / 2;
-    const int headingLine = QFontMetrics(headingFont()).height();
-    m_digitMargins = QMargins(side, gap() + headingLine + gap(), side, gap());
+    m_digitMargins = QMargins(side, gap() + m_headingLine + gap(), side, gap());
 }
 
 QSize CounterFace::around(QSize digits) const {
@@ -148,6 +149,12 @@ void CounterFace::measure() const {
         m_measuredShape = shape;
         m_measuredAt = shown;
         m_measuredFont = lblCounter->font();
+        m_digitGlyphs = QRawFont::fromFont(m_measuredFont);
+        // Centred as a single line of the label's text is.
+        const QFontMetricsF metrics(m_measuredFont);
+        m_baseline = shown.top() +
+                     (shown.height() - qCeil(metrics.ascent() + metrics.descent())) / 2.0 +
+                     metrics.ascent();
     }
 }
 
@@ -189,28 +196,41 @@ void CounterFace::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(QPalette::Mid));
     for (const qreal x : partitions())
         painter.drawLine(QPointF(x, top), QPointF(x, height() - top));
-    painter.setFont(headingFont());
-    const qreal line = painter.fontMetrics().height();
     // A change of the digits repaints only below the headings: they are not laid out again.
-    if (event->rect().intersects(QRectF(0, top, width(), line).toAlignedRect()))
-        paintHeadings(painter, top, line);
-    paintDigits(painter);
+    if (event->rect().intersects(QRectF(0, top, width(), m_headingLine).toAlignedRect()))
+        paintHeadings(painter, top, m_headingLine);
+    paintDigits(painter, event->rect());
 }
 
-// As the label would draw itself; the painter is clipped to the part being repainted.
-void CounterFace::paintDigits(QPainter& painter) const {
+// As the label would draw itself, each glyph at its measured edge. Only the glyphs within half a
+// digit of the part being repainted are drawn: the painter is clipped to that part, and no
+// glyph's ink reaches further beyond its place.
+void CounterFace::paintDigits(QPainter& painter, QRect repainted) const {
+    measure();
+    const QString text = lblCounter->text();
+    const qreal reach = QFontMetricsF(m_measuredFont).horizontalAdvance(u'0') / 2;
+    QString drawn;
+    QList<QPointF> positions;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (m_measuredEdges.at(i + 1) + reach < repainted.left() ||
+            m_measuredEdges.at(i) - reach > repainted.right() + 1)
+            continue;
+        drawn.append(text.at(i));
+        positions.append(QPointF(m_measuredEdges.at(i), m_baseline));
+    }
+    QGlyphRun digits;
+    digits.setRawFont(m_digitGlyphs);
+    digits.setGlyphIndexes(m_digitGlyphs.glyphIndexesForString(drawn));
+    digits.setPositions(positions);
     QStyleOption option;
     option.initFrom(lblCounter);
-    painter.setFont(lblCounter->font());
-    style()->drawItemText(&painter, digitRect(),
-                          static_cast<int>(QStyle::visualAlignment(lblCounter->layoutDirection(),
-                                                                   lblCounter->alignment())),
-                          option.palette, lblCounter->isEnabled(), lblCounter->text(),
-                          lblCounter->foregroundRole());
+    painter.setPen(QPen(option.palette.brush(lblCounter->foregroundRole()), 0));
+    painter.drawGlyphRun(QPointF(), digits);
 }
 
 void CounterFace::paintHeadings(QPainter& painter, qreal top, qreal line) const {
     const QList<Group> places = groups();
+    painter.setFont(headingFont());
     const QStringList words = m_headings.split(u' ', Qt::SkipEmptyParts);
     painter.setPen(palette().color(QPalette::WindowText));
     // Paired from the right: the seconds always stand last. Each heading is centred over its

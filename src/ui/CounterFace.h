@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QRawFont>
 
 class QLabel;
 class QPainter;
@@ -49,7 +50,7 @@ private:
     // The part of the face where the text before and after a change of the same length differ.
     QRect changedDigits(const QString& before, const QString& after) const;
     void paintHeadings(QPainter& painter, qreal top, qreal line) const;
-    void paintDigits(QPainter& painter) const;
+    void paintDigits(QPainter& painter, QRect repainted) const;
     QList<Group> measureGroups(const QString& text, const QList<qreal>& edges) const;
     // The room kept clear between the frame, the headings and the digits.
     int gap() const { return m_gap; }
@@ -61,6 +62,8 @@ private:
     // gap below and above it.
     QMargins m_digitMargins;
     int m_gap = 1;
+    // The height of the headings' line.
+    int m_headingLine = 0;
     // Room for the widest digits of the text's shape, so that the face does not jump as they grow.
     int m_digitsMinimumWidth = 0;
     QString m_headings;
@@ -70,4 +73,8 @@ private:
     mutable QString m_measuredShape;
     mutable QRect m_measuredAt;
     mutable QFont m_measuredFont;
+    // The digits' font as glyphs, and where the text's baseline stands, to draw the digits
+    // at their measured edges without shaping the text at every change.
+    mutable QRawFont m_digitGlyphs;
+    mutable qreal m_baseline = 0;
 };

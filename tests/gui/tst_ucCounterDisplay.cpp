@@ -67,6 +67,8 @@ private slots:
     void changedDigitsAloneAreDrawn_data();
     void changedDigitsAloneAreDrawn();
     void groupsFollowTheDigitsShape();
+    void digitsStandAsTheLabelWouldDrawThem_data();
+    void digitsStandAsTheLabelWouldDrawThem();
 };
 
 void tst_ucCounterDisplay::display_data() {
@@ -279,3 +281,60 @@ void tst_ucCounterDisplay::groupsFollowTheDigitsShape() {
 
 QTEST_MAIN(tst_ucCounterDisplay)
 #include "tst_ucCounterDisplay.moc"
+
+void tst_ucCounterDisplay::digitsStandAsTheLabelWouldDrawThem_data() {
+    QTest::addColumn<double>("ticks");
+    QTest::addColumn<bool>("showDays");
+    QTest::addColumn<int>("pointSize");
+    QTest::addRow("hours") << 3725000.0 << false << 0;
+    QTest::addRow("days") << 90061000.0 << true << 0;
+    QTest::addRow("no days yet") << 3725000.0 << true << 0;
+    QTest::addRow("100 hours") << 360000000.0 << false << 0;
+    QTest::addRow("a larger font") << 45296000.0 << false << 31;
+}
+
+// The face draws the label's digits glyph by glyph at their measured places: they stand exactly
+// where the label, drawing its own text, would have put them. Only the lines between the groups
+// differ.
+void tst_ucCounterDisplay::digitsStandAsTheLabelWouldDrawThem() {
+    QFETCH(double, ticks);
+    QFETCH(bool, showDays);
+    QFETCH(int, pointSize);
+    ShowDays = showDays;
+    ucCounterDisplay counter;
+    QLabel* digits = digitLabel(counter);
+    if (pointSize > 0) {
+        QFont larger = digits->font();
+        larger.setPointSize(pointSize);
+        digits->setFont(larger);
+    }
+    QVERIFY(showAt(counter, ticks));
+    const QImage shown = onScreen(counter);
+
+    QLabel alone(digits->text());
+    alone.setFont(digits->font());
+    alone.setAlignment(digits->alignment());
+    alone.setPalette(face(counter)->palette());
+    alone.setFixedSize(digits->size());
+    QImage expected(alone.size(), QImage::Format_RGB32);
+    alone.render(&expected);
+
+    const QPoint at = digits->mapTo(&counter, QPoint());
+    const QList<qreal> partitions = face(counter)->partitions();
+    const auto nearAPartition = [&](int x) {
+        return std::any_of(partitions.cbegin(), partitions.cend(),
+                           [&](qreal line) { return qAbs(line - (x + digits->x())) < 2; });
+    };
+    int inked = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (nearAPartition(x))
+                continue;
+            const QRgb want = expected.pixel(x, y);
+            inked += want != expected.pixel(0, 0);
+            QVERIFY2(shown.pixel(at + QPoint(x, y)) == want,
+                     qPrintable(QStringLiteral("differs at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY2(inked > 0, "the label drew no digits");
+}
