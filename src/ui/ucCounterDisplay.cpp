@@ -78,8 +78,14 @@ void ucCounterDisplay::AddTicks(double AdditionalTicks) {
 }
 
 void ucCounterDisplay::RefreshDisplay() {
+    // A counter that stands still, as the active time does while nobody works, shows what it
+    // shows already and tells it in words already: nothing is formatted again.
+    if (m_Shown && m_Shown->ticks == m_TickCount && m_Shown->showDays == ShowDays &&
+        m_DescribedTicks == m_TickCount && m_TimeDescription)
+        return;
     reported(QStringLiteral("RefreshDisplay&"), QString(), [&](Step& step) {
         QString description;
+        bool digitsShown = false;
         step([&] {
             CalcParts();
             // Works the parts out too.
@@ -89,11 +95,14 @@ void ucCounterDisplay::RefreshDisplay() {
             ShpCounter->setDigitText(
                 CounterDigitText(m_Days, m_Hours, m_Minutes, m_Seconds, ShowDays));
             ShpCounter->setHeadings(CounterHeadings(ShowDays));
+            digitsShown = true;
         });
         step([&] {
             const QString tip = description + u' ';
             if (ShpCounter->digitLabel()->toolTip() != tip)
                 ShpCounter->digitLabel()->setToolTip(tip);
+            if (digitsShown)
+                m_Shown = Shown{m_TickCount, ShowDays};
         });
     });
 }

@@ -56,6 +56,12 @@ private:
     mutable double m_Hours = 0;
     mutable double m_Minutes = 0;
     mutable double m_Seconds = 0;
+    // The value and the days setting the face shows, once it has shown them.
+    struct Shown {
+        double ticks = 0;
+        bool showDays = false;
+    };
+    std::optional<Shown> m_Shown;
     bool m_Paused = false;
     int m_ActiveColour = RunningColour;
 

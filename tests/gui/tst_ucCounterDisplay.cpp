@@ -61,6 +61,7 @@ private slots:
     void lightShowsRunningOrPaused();
     void resetKeepsRunningOrPaused_data();
     void resetKeepsRunningOrPaused();
+    void resetAfterCountingUnseen();
     void valueWritesDoNotDraw();
     void elapsedSecondsAreThousandsOfTicks();
     void unchangedDigitsAreNotDrawnAgain();
@@ -170,6 +171,20 @@ void tst_ucCounterDisplay::resetKeepsRunningOrPaused() {
     QCOMPARE(counter.Paused(), paused);
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
     QCOMPARE(counter.TimeDescription(), QStringLiteral("0 seconds"));
+}
+
+// Counted while the window was hidden, then reset to the value its face still shows: the words
+// follow the value back, though the digits need no drawing.
+void tst_ucCounterDisplay::resetAfterCountingUnseen() {
+    ucCounterDisplay counter;
+    counter.RefreshDisplay();
+    counter.setTickCount(65000);
+    counter.CalcParts();
+    QCOMPARE(counter.TimeDescription(), QStringLiteral("1 minute 5 seconds "));
+    counter.Reset();
+    QCOMPARE(counter.TimeDescription(), QStringLiteral("0 seconds"));
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
+    QCOMPARE(digitLabel(counter)->toolTip(), QStringLiteral("0 seconds "));
 }
 
 void tst_ucCounterDisplay::valueWritesDoNotDraw() {
