@@ -129,7 +129,15 @@ struct PooledFile {
 };
 std::optional<PooledFile> pooledFile;
 
+// A data file's statements prepared for its connection, by their text: a save runs the same
+// few statements every time, and preparing one parses its text again.
+QHash<QString, QHash<QString, QSqlQuery>>& preparedStatements() {
+    static QHash<QString, QHash<QString, QSqlQuery>> statements;
+    return statements;
+}
+
 void closeDatabase(const QString& name) {
+    preparedStatements().remove(name);
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
 }
@@ -201,6 +209,47 @@ bool prepareAndRun(QSqlQuery& query, const QString& sql, const QVariantList& val
         return false;
     for (const QVariant& value : values)
         query.addBindValue(value);
+    return query.exec();
+}
+
+// What a statement that ran gives back: the rows it changed, or its columns and rows.
+bool readResult(QSqlQuery& query, qint64* rowsAffected, QStringList* columns,
+                QList<QVariantList>* rows) {
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    if (!columns)
+        return true;
+    const QSqlRecord record = query.record();
+    columns->clear();
+    for (int i = 0; i < record.count(); ++i)
+        *columns << record.fieldName(i);
+    rows->clear();
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i)
+            row << query.value(i);
+        *rows << row;
+    }
+    // A row that cannot be read (a damaged page) ends the loop like the last row would.
+    return !query.lastError().isValid();
+}
+
+// The statement prepared for this connection, prepared now if it is the first of its text.
+QSqlQuery* preparedStatement(const QString& name, const QString& sql) {
+    QHash<QString, QSqlQuery>& statements = preparedStatements()[name];
+    const auto found = statements.constFind(sql);
+    if (found != statements.cend())
+        return const_cast<QSqlQuery*>(&*found);
+    QSqlQuery query(QSqlDatabase::database(name, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return nullptr;
+    return &*statements.insert(sql, query);
+}
+
+bool runPrepared(QSqlQuery& query, const QVariantList& values) {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(static_cast<int>(i), values.at(i));
     return query.exec();
 }
 
@@ -511,27 +560,22 @@ bool Connection::runHere(const QString& sql, const QVariantList& values, qint64*
                          QStringList* columns, QList<QVariantList>* rows) {
     if (State() != adStateOpen)
         return failClosed();
+    // Statements are kept prepared only with a data file's connection that is itself kept.
+    if (m_engine == Engine::File && !m_filePath.isEmpty()) {
+        if (QSqlQuery* prepared = preparedStatement(m_name, sql)) {
+            const bool ran = runPrepared(*prepared, values) &&
+                             readResult(*prepared, rowsAffected, columns, rows);
+            const QSqlError error = prepared->lastError();
+            // Reset at once, so that the file is left unlocked between saves.
+            prepared->finish();
+            if (!ran)
+                preparedStatements()[m_name].remove(sql);
+            return ran || fail(error);
+        }
+    }
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);
-    if (!prepareAndRun(query, sql, values))
-        return fail(query.lastError());
-    if (rowsAffected)
-        *rowsAffected = query.numRowsAffected();
-    if (!columns)
-        return true;
-    const QSqlRecord record = query.record();
-    columns->clear();
-    for (int i = 0; i < record.count(); ++i)
-        *columns << record.fieldName(i);
-    rows->clear();
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < record.count(); ++i)
-            row << query.value(i);
-        *rows << row;
-    }
-    // A row that cannot be read (a damaged page) ends the loop like the last row would.
-    if (query.lastError().isValid())
+    if (!prepareAndRun(query, sql, values) || !readResult(query, rowsAffected, columns, rows))
         return fail(query.lastError());
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +66,7 @@ private slots:
     void lockedFileFailsAfterTheBusyTimeout();
     void closedConnectionRefusesStatements();
     void untouchedFileKeepsItsConnection();
+    void preparedStatementsRunAfresh();
     void keptConnectionFollowsTheFile_data();
     void keptConnectionFollowsTheFile();
 
@@ -348,6 +350,36 @@ void tst_connection::untouchedFileKeepsItsConnection() {
     QCOMPARE(openDescriptorsOn(m_data), 1);
     QCOMPARE(sqliteShell(m_data, QStringLiteral("SELECT count(*) FROM EventLog")),
              QStringLiteral("3"));
+}
+
+// The statements a data file's connection keeps prepared run each time with their new values,
+// read what the file holds now, and leave the file free between runs: another program writes
+// at once, without waiting for a lock.
+void tst_connection::preparedStatementsRunAfresh() {
+    Connection cn;
+    QVERIFY(openOn(cn, m_data));
+    const QString events =
+        QStringLiteral("SELECT EventDescription FROM EventLog ORDER BY EventDescription");
+    QStringList expected;
+    for (const QString& description : {QStringLiteral("b"), QStringLiteral("c")}) {
+        QVERIFY(writeEvent(cn, description));
+        expected << description;
+        Recordset rs;
+        QVERIFY(rs.Open(events, cn));
+        QStringList read;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            read << rs.Fields(QStringLiteral("EventDescription")).toString();
+        QCOMPARE(read, expected);
+        QCOMPARE(sqliteShell(m_data, QStringLiteral("INSERT INTO EventLog (EventDescription) "
+                                                    "VALUES ('a%1')")
+                                         .arg(description)),
+                 QString());
+        expected.prepend(QStringLiteral("a") + description);
+        std::sort(expected.begin(), expected.end());
+    }
+    Recordset count;
+    QVERIFY(count.Open(QStringLiteral("SELECT count(*) AS n FROM EventLog"), cn));
+    QCOMPARE(count.Fields(QStringLiteral("n")).toInt(), 4);
 }
 
 enum class FileChange { Replaced, Deleted, WrittenByAnother, TablesDropped, MadeReadOnly };
