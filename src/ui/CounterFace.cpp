@@ -35,13 +35,30 @@ CounterFace::CounterFace(QWidget* parent) : QFrame(parent) {
     // The label keeps the text, its size and what a screen reader reads; the face draws it, so
     // that a change of the seconds repaints those digits rather than the whole label.
     lblCounter->setUpdatesEnabled(false);
+}
+
+// Measured when the face is first laid out rather than when it is made: a window that stays in
+// the notification area never loads the fonts.
+void CounterFace::fitToFont() const {
+    if (m_fitted)
+        return;
+    m_fitted = true;
     m_headingLine = QFontMetrics(headingFont()).height();
     m_gap = qMax(1, m_headingLine / 4);
     const int side = lblCounter->fontMetrics().horizontalAdvance(u'0') / 2;
     m_digitMargins = QMargins(side, gap() + m_headingLine + gap(), side, gap());
 }
 
+int CounterFace::digitsMinimumWidth() const {
+    // Room for the widest digits of the text's shape, so that the face does not jump as they
+    // grow.
+    const bool withDays = lblCounter->text().count(u' ') == 3;
+    return lblCounter->fontMetrics().horizontalAdvance(withDays ? WidestWithDays
+                                                                : WidestWithoutDays);
+}
+
 QSize CounterFace::around(QSize digits) const {
+    fitToFont();
     const QMargins frame = contentsMargins();
     return digits +
            QSize(frame.left() + frame.right() + m_digitMargins.left() + m_digitMargins.right(),
@@ -49,16 +66,17 @@ QSize CounterFace::around(QSize digits) const {
 }
 
 QSize CounterFace::sizeHint() const {
-    return around(lblCounter->sizeHint().expandedTo(QSize(m_digitsMinimumWidth, 0)));
+    return around(lblCounter->sizeHint().expandedTo(QSize(digitsMinimumWidth(), 0)));
 }
 
 QSize CounterFace::minimumSizeHint() const {
-    return around(lblCounter->minimumSizeHint().expandedTo(QSize(m_digitsMinimumWidth, 0)));
+    return around(lblCounter->minimumSizeHint().expandedTo(QSize(digitsMinimumWidth(), 0)));
 }
 
 // Of a fixed size, the label asks nobody to lay anything out again when its text changes.
 void CounterFace::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
+    fitToFont();
     const QRect digits = contentsRect().marginsRemoved(m_digitMargins);
     lblCounter->setFixedSize(digits.size());
     lblCounter->move(digits.topLeft());
@@ -102,9 +120,6 @@ void CounterFace::setDigitText(const QString& text) {
         update(changedDigits(before, text));
         return;
     }
-    const bool withDays = text.count(u' ') == 3;
-    m_digitsMinimumWidth =
-        lblCounter->fontMetrics().horizontalAdvance(withDays ? WidestWithDays : WidestWithoutDays);
     updateGeometry();
     update();
 }

@@ -52,20 +52,22 @@ private:
     void paintHeadings(QPainter& painter, qreal top, qreal line) const;
     void paintDigits(QPainter& painter, QRect repainted) const;
     QList<Group> measureGroups(const QString& text, const QList<qreal>& edges) const;
+    void fitToFont() const;
+    int digitsMinimumWidth() const;
     // The room kept clear between the frame, the headings and the digits.
     int gap() const { return m_gap; }
     // The face's size around the digit label's.
     QSize around(QSize digits) const;
 
     QLabel* lblCounter = nullptr;
+    // Whether the room below, which comes from the fonts, is measured yet.
+    mutable bool m_fitted = false;
     // Between the frame and the digit label: half a digit beside it, the headings' line with a
     // gap below and above it.
-    QMargins m_digitMargins;
-    int m_gap = 1;
+    mutable QMargins m_digitMargins;
+    mutable int m_gap = 1;
     // The height of the headings' line.
-    int m_headingLine = 0;
-    // Room for the widest digits of the text's shape, so that the face does not jump as they grow.
-    int m_digitsMinimumWidth = 0;
+    mutable int m_headingLine = 0;
     QString m_headings;
     // The groups as last measured, for digits of this shape in this place and font.
     mutable QList<Group> m_measured;

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,18 +47,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 void frmMain::createControls() {
-    Frame1 = named(new QGroupBox(QStringLiteral("Show elapsed time..."), this),
-                   QStringLiteral("Frame1"));
+    Frame1 = named(new QGroupBox(this), QStringLiteral("Frame1"));
     cboSelectTimer = named(new QComboBox(Frame1), QStringLiteral("cboSelectTimer"));
     cboSelectTimer->addItems(PeriodItems());
     cboSelectTimer->setAccessibleName(QStringLiteral("Period"));
     uCountTotal = named(new ucCounterDisplay(Frame1), QStringLiteral("uCountTotal"));
     uCountActive = named(new ucCounterDisplay(Frame1), QStringLiteral("uCountActive"));
-    Frame3 = named(new QGroupBox(QStringLiteral("Project name"), this), QStringLiteral("Frame3"));
-    txtProjectName = named(new QLineEdit(Frame3), QStringLiteral("txtProjectName"));
-    txtProjectName->setAccessibleName(QStringLiteral("Project name"));
-    new NameKeyFilter(txtProjectName);
-    Frame2 = named(new QGroupBox(QStringLiteral("Custom"), this), QStringLiteral("Frame2"));
+    Frame3 = named(new QGroupBox(this), QStringLiteral("Frame3"));
+    Frame2 = named(new QGroupBox(this), QStringLiteral("Frame2"));
     uCountCustom = named(new ucCounterDisplay(Frame2), QStringLiteral("uCountCustom"));
     uCountCustom->setCaption(QStringLiteral("Custom timer"));
     chkCustomOnlyActive = named(new QCheckBox(QStringLiteral("Only count &active time"), Frame2),
@@ -90,7 +87,6 @@ void frmMain::createControls() {
     connect(cmdCustomPause, &QPushButton::clicked, this, &frmMain::cmdCustomPause_Click);
     connect(cmdCustomReset, &QPushButton::clicked, this, &frmMain::cmdCustomReset_Click);
     connect(chkCustomOnlyActive, &QCheckBox::clicked, this, &frmMain::chkCustomOnlyActive_Click);
-    connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::txtProjectName_Change);
     // Qt never delivers a timer's event again while its handler still runs, and a refresh that
     // waits for a report or a question runs the dialog inside it. Started afresh before each
     // refresh, the timer is a new one that goes on refreshing behind the dialog. (A handler
@@ -108,7 +104,7 @@ void frmMain::layOut() {
     left->addWidget(uCountTotal);
     left->addWidget(uCountActive);
     left->addStretch(1);
-    (new QVBoxLayout(Frame3))->addWidget(txtProjectName);
+    new QVBoxLayout(Frame3);
     auto* buttons = new QHBoxLayout(picButtonHolder);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(cmdCustomStart);
@@ -134,13 +130,36 @@ void frmMain::layOut() {
     layout->addLayout(columns);
     layout->addWidget(Shape1);
     setCentralWidget(central);
-    setTabOrder(cboSelectTimer, txtProjectName);
-    setTabOrder(txtProjectName, chkCustomOnlyActive);
     setTabOrder(chkCustomOnlyActive, cmdCustomStart);
     setTabOrder(cmdCustomStart, cmdCustomPause);
     setTabOrder(cmdCustomPause, cmdCustomReset);
     // As large as its contents, which the user line decides only once loaded.
     QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The parts of the window that measure their text are made when it is first shown: a window
+// that stays in the notification area never loads the fonts.
+void frmMain::setVisible(bool visible) {
+    if (visible)
+        buildFace();
+    QMainWindow::setVisible(visible);
+}
+
+void frmMain::buildFace() {
+    if (txtProjectName)
+        return;
+    Frame1->setTitle(QStringLiteral("Show elapsed time..."));
+    Frame3->setTitle(QStringLiteral("Project name"));
+    Frame2->setTitle(QStringLiteral("Custom"));
+    txtProjectName = named(new QLineEdit(m_ProjectName, Frame3), QStringLiteral("txtProjectName"));
+    txtProjectName->setAccessibleName(QStringLiteral("Project name"));
+    new NameKeyFilter(txtProjectName);
+    connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::setProjectName);
+    Frame3->layout()->addWidget(txtProjectName);
+    setTabOrder(cboSelectTimer, txtProjectName);
+    setTabOrder(txtProjectName, chkCustomOnlyActive);
+    for (QMenu* menu : std::as_const(m_barMenus))
+        menuBar()->addMenu(menu);
 }
 
 void frmMain::Form_Load() {
@@ -150,8 +169,8 @@ void frmMain::Form_Load() {
         step([&] {
             // Until a project name of their own is stored, a start at log-on says so.
             const QString stored = GetRegSetting(QStringLiteral("ProjectName"));
-            txtProjectName->setText(stored.isEmpty() && StartedAtLogon ? LogonProjectName(UserName)
-                                                                       : stored);
+            setProjectName(stored.isEmpty() && StartedAtLogon ? LogonProjectName(UserName)
+                                                              : stored);
         });
         step([&] {
             uCountTotal->Start();

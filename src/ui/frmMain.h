@@ -72,6 +72,7 @@ public:
     void ShowTrayIcon(bool on);
     // The refresh timer runs at the RefreshInterval setting.
     void ApplyRefreshInterval();
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,7 +83,10 @@ protected:
 private:
     void createControls();
     void createMenus();
+    QMenu* barMenu(const QString& name, const QString& title);
     void layOut();
+    void buildFace();
+    void setProjectName(const QString& name);
     void Form_Load();
     void Form_Unload();
     void addTrayIcon();
@@ -113,7 +117,9 @@ private:
     ucCounterDisplay* uCountTotal = nullptr;
     ucCounterDisplay* uCountActive = nullptr;
     QGroupBox* Frame3 = nullptr;
+    // Made when the window is first shown; until then the name is kept here alone.
     QLineEdit* txtProjectName = nullptr;
+    QString m_ProjectName;
     QGroupBox* Frame2 = nullptr;
     ucCounterDisplay* uCountCustom = nullptr;
     QCheckBox* chkCustomOnlyActive = nullptr;
@@ -131,6 +137,8 @@ private:
     QAction* mnuOptions = nullptr;
     QAction* mnuHelpContents = nullptr;
     QAction* mnuHelpAbout = nullptr;
+    // The menu bar's menus, put into it when the window is first shown.
+    QList<QMenu*> m_barMenus;
     QMenu* mnuPopup = nullptr;
     QAction* mnuPopupStopwatch = nullptr;
     QAction* mnuPopupHide = nullptr;

@@ -51,12 +51,24 @@ void frmMain::chkCustomOnlyActive_Click() {
     });
 }
 
+// The name as typed or as loaded; the box shows it once the window is built.
+void frmMain::setProjectName(const QString& name) {
+    if (name == m_ProjectName)
+        return;
+    m_ProjectName = name;
+    // Written back only when it did not come from the box: writing the same text again would
+    // move the cursor to the end and forget the box's undo steps.
+    if (txtProjectName && txtProjectName->text() != name)
+        txtProjectName->setText(name);
+    txtProjectName_Change();
+}
+
 void frmMain::txtProjectName_Change() {
     reported(QStringLiteral("txtProjectName_Change&"), QString(), [&](Step& step) {
-        step([&] { setWindowTitle(MainCaption(txtProjectName->text())); });
+        step([&] { setWindowTitle(MainCaption(m_ProjectName)); });
         step([&] {
             if (!m_Loading)
-                SetRegSetting(QStringLiteral("ProjectName"), txtProjectName->text().trimmed());
+                SetRegSetting(QStringLiteral("ProjectName"), m_ProjectName.trimmed());
         });
     });
 }

@@ -12,24 +12,24 @@
 #include "settings/passwords.h"
 
 #include <QApplication>
-#include <QMenuBar>
+#include <QMenu>
 
+// The bar's menus go into the menu bar when the window is first shown.
 void frmMain::createMenus() {
-    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    QMenu* mnuFile = barMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
     mnuHide = item(mnuFile, QStringLiteral("mnuHide"), QStringLiteral("&Hide"));
     mnuExit = item(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
-    QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    QMenu* mnuTools = barMenu(QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
     mnuViewReports = item(mnuTools, QStringLiteral("mnuViewReports"), QStringLiteral("&Reports"));
     mnuStopwatch = item(mnuTools, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch"));
     mnuOptions = item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
-    QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QMenu* mnuHelp = barMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     mnuHelpContents = item(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
     // F1 opens the help from every window of the program.
     mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelpContents->setShortcutContext(Qt::ApplicationShortcut);
+    // Held by the window too, so that the key works before the menu bar is made.
+    addAction(mnuHelpContents);
     mnuHelpAbout = item(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About"));
 
     mnuPopup = new QMenu(QStringLiteral("PopUp"), this);
@@ -50,6 +50,13 @@ void frmMain::createMenus() {
     connect(mnuOptions, &QAction::triggered, this, &frmMain::mnuOptions_Click);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+}
+
+QMenu* frmMain::barMenu(const QString& name, const QString& title) {
+    auto* menu = new QMenu(title, this);
+    menu->setObjectName(name);
+    m_barMenus.append(menu);
+    return menu;
 }
 
 void frmMain::mnuHide_Click() {

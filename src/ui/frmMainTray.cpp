@@ -57,7 +57,7 @@ void frmMain::MakeTip() {
             parts.customDescription = uCountCustom->TimeDescription();
             parts.activeCaption = uCountActive->Caption();
             parts.activeDescription = uCountActive->TimeDescription();
-            parts.projectName = txtProjectName->text();
+            parts.projectName = m_ProjectName;
             parts.activeTimeDetected = !currentClock().IdleSourceName().isEmpty();
             TrayIconData.szTip = TipField(MainTipText(parts));
         });

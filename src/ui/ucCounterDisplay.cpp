@@ -24,26 +24,44 @@ ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    // The light stands as tall as the caption's letters, and the room around them grows with
-    // the caption's font, at any font resolution.
-    const QFontMetrics caption = lblCaption->fontMetrics();
-    const int gap = caption.height() / 3;
     shpActive = new QLabel(this);
     shpActive->setObjectName(QStringLiteral("shpActive"));
-    shpActive->setFixedSize(caption.ascent(), caption.ascent());
     ShpCounter = new CounterFace(this);
 
-    auto* captionRow = new QHBoxLayout;
-    captionRow->setSpacing(gap);
-    captionRow->addWidget(shpActive);
-    captionRow->addWidget(lblCaption, 1);
+    m_captionRow = new QHBoxLayout;
+    m_captionRow->addWidget(shpActive);
+    m_captionRow->addWidget(lblCaption, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(gap, gap, gap, gap);
-    layout->setSpacing(gap);
-    layout->addLayout(captionRow);
+    layout->addLayout(m_captionRow);
     layout->addWidget(ShpCounter);
     showActiveColour(RunningColour);
     RefreshDisplay();
+}
+
+// The light stands as tall as the caption's letters, and the room around them grows with the
+// caption's font, at any font resolution. Measured when the counter is first laid out rather
+// than when it is made: a window that stays in the notification area never loads the fonts.
+void ucCounterDisplay::fitToFont() const {
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    const QFontMetrics caption = lblCaption->fontMetrics();
+    const int gap = caption.height() / 3;
+    shpActive->setFixedSize(caption.ascent(), caption.ascent());
+    m_captionRow->setSpacing(gap);
+    layout()->setContentsMargins(gap, gap, gap, gap);
+    layout()->setSpacing(gap);
+    styleLight();
+}
+
+QSize ucCounterDisplay::sizeHint() const {
+    fitToFont();
+    return QFrame::sizeHint();
+}
+
+QSize ucCounterDisplay::minimumSizeHint() const {
+    fitToFont();
+    return QFrame::minimumSizeHint();
 }
 
 QString ucCounterDisplay::TimeDescription() const {
@@ -149,6 +167,12 @@ void ucCounterDisplay::showActiveColour(int colour) {
     if (m_ActiveColour == colour && !shpActive->styleSheet().isEmpty())
         return;
     m_ActiveColour = colour;
+    styleLight();
+}
+
+// Round at the light's size.
+void ucCounterDisplay::styleLight() const {
+    const int colour = m_ActiveColour;
     shpActive->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
                                  .arg(colourOf(colour).name())
                                  .arg(shpActive->width() / 2));

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class CounterFace;
+class QHBoxLayout;
 class QLabel;
 
 // Shows one counter: a caption, the time as digit groups under their unit headings, a light
@@ -44,8 +45,13 @@ public:
 
     int ActiveColour() const { return m_ActiveColour; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     void showActiveColour(int colour);
+    void fitToFont() const;
+    void styleLight() const;
 
     // The words and parts of the value last worked out, made when first read; nothing before
     // the first calculation.
@@ -65,6 +71,9 @@ private:
     bool m_Paused = false;
     int m_ActiveColour = RunningColour;
 
+    // Whether the room around the caption, which comes from its font, is measured yet.
+    mutable bool m_fitted = false;
+    QHBoxLayout* m_captionRow = nullptr;
     QLabel* shpActive = nullptr;
     QLabel* lblCaption = nullptr;
     CounterFace* ShpCounter = nullptr;

@@ -26,6 +26,16 @@ QString copyProgram(const QString& folder) {
     return copy;
 }
 
+// Whether the program has loaded fonts: the font configuration's caches and the font files are
+// mapped into it from then on.
+bool fontsLoaded(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read the maps of process %lld", pid);
+    const QByteArray mapped = maps.readAll();
+    return mapped.contains("/fontconfig/") || mapped.contains("/fonts/");
+}
+
 void key(const QString& keys) {
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
@@ -172,11 +182,14 @@ void tst_mainWindow::startsHiddenOnlyAtLogon() {
     QVERIFY(running.started());
     QTest::qWait(500);
     QCOMPARE(mainWindowShown(title), shown);
+    // A window that has never been shown has measured no text.
+    QCOMPARE(fontsLoaded(running.pid()), shown);
     if (shown)
         return;
     // Hidden, not lost: the icon brings it back.
     doubleClickTrayIcon(running.icon);
     QVERIFY2(waitUntil([&] { return mainWindowShown(title); }, 5000), "not shown from the icon");
+    QVERIFY(fontsLoaded(running.pid()));
 }
 
 void tst_mainWindow::exitAskedAndConfirmedEndsWithSave() {

@@ -279,7 +279,7 @@ void tst_frmMainCounters::userLine() {
     StartedAtLogon = atLogon;
     if (!storedProject.isEmpty())
         SetRegSetting(QStringLiteral("ProjectName"), storedProject);
-    f.load();
+    f.loadShown();
     const QString line = f.child<QLabel>(QStringLiteral("lblUserName"))->text();
     QVERIFY2(line.startsWith(lineStart), qPrintable(line));
     QCOMPARE(line.size() > lineStart.size(), atLogon);

@@ -113,11 +113,17 @@ void tst_frmMainProject::captionAndStoredName() {
     QCOMPARE(m_fixture->stored(QStringLiteral("ProjectName")), QStringLiteral("<none>"));
 }
 
+// The stored name gives the caption at once; the box, made when the window is first shown,
+// shows the name loaded while it was hidden.
 void tst_frmMainProject::storedNameGivesTheCaption() {
     SetRegSetting(QStringLiteral("ProjectName"), QStringLiteral("Annual report"));
     m_fixture->load();
+    QCOMPARE(m_fixture->window->windowTitle(), QStringLiteral("Tickwell - Annual report"));
+    QVERIFY(!projectName());
+    m_fixture->window->show();
     QCOMPARE(projectName()->text(), QStringLiteral("Annual report"));
     QCOMPARE(m_fixture->window->windowTitle(), QStringLiteral("Tickwell - Annual report"));
+    QCOMPARE(m_fixture->stored(QStringLiteral("ProjectName")), QStringLiteral("Annual report"));
 }
 
 QTEST_MAIN(tst_frmMainProject)
