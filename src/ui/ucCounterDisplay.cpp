@@ -1,5 +1,6 @@
 #include "ucCounterDisplay.h"
 
+#include "ActiveLight.h"
 #include "CounterFace.h"
 #include "TimeDescription.h"
 #include "app/AppError.h"
@@ -24,7 +25,7 @@ ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    shpActive = new QLabel(this);
+    shpActive = new ActiveLight(this);
     shpActive->setObjectName(QStringLiteral("shpActive"));
     ShpCounter = new CounterFace(this);
 
@@ -51,7 +52,6 @@ void ucCounterDisplay::fitToFont() const {
     m_captionRow->setSpacing(gap);
     layout()->setContentsMargins(gap, gap, gap, gap);
     layout()->setSpacing(gap);
-    styleLight();
 }
 
 QSize ucCounterDisplay::sizeHint() const {
@@ -164,18 +164,8 @@ void ucCounterDisplay::setTickCount(double ticks) {
 }
 
 void ucCounterDisplay::showActiveColour(int colour) {
-    if (m_ActiveColour == colour && !shpActive->styleSheet().isEmpty())
-        return;
     m_ActiveColour = colour;
-    styleLight();
-}
-
-// Round at the light's size.
-void ucCounterDisplay::styleLight() const {
-    const int colour = m_ActiveColour;
-    shpActive->setStyleSheet(QStringLiteral("background-color: %1; border-radius: %2px;")
-                                 .arg(colourOf(colour).name())
-                                 .arg(shpActive->width() / 2));
+    shpActive->setColour(colourOf(colour));
     shpActive->setToolTip(colour == RunningColour ? QStringLiteral("Counting")
                                                   : QStringLiteral("Paused"));
 }

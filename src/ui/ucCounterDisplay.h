@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class ActiveLight;
 class CounterFace;
 class QHBoxLayout;
 class QLabel;
@@ -51,7 +52,6 @@ public:
 private:
     void showActiveColour(int colour);
     void fitToFont() const;
-    void styleLight() const;
 
     // The words and parts of the value last worked out, made when first read; nothing before
     // the first calculation.
@@ -74,7 +74,7 @@ private:
     // Whether the room around the caption, which comes from its font, is measured yet.
     mutable bool m_fitted = false;
     QHBoxLayout* m_captionRow = nullptr;
-    QLabel* shpActive = nullptr;
+    ActiveLight* shpActive = nullptr;
     QLabel* lblCaption = nullptr;
     CounterFace* ShpCounter = nullptr;
 };

@@ -73,7 +73,7 @@ QString counterProblem(const ucCounterDisplay& counter) {
     if (!group || !group->contentsRect().contains(counter.geometry()))
         return QStringLiteral("the counter covers its group's frame");
     const auto* face = counter.findChild<const CounterFace*>();
-    const auto* light = counter.findChild<const QLabel*>(QStringLiteral("shpActive"));
+    const auto* light = counter.findChild<const QWidget*>(QStringLiteral("shpActive"));
     const auto* caption = counter.findChild<const QLabel*>(QStringLiteral("lblCaption"));
     for (const QWidget* part :
          {static_cast<const QWidget*>(face), static_cast<const QWidget*>(light),

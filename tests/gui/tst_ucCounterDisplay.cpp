@@ -141,16 +141,29 @@ void tst_ucCounterDisplay::addTicks() {
     QCOMPARE(counter.TimeDescription(), description);
 }
 
+// The light is green while the counter runs and red while it is paused, at its centre on the
+// screen, and says which in its tip.
 void tst_ucCounterDisplay::lightShowsRunningOrPaused() {
     ucCounterDisplay counter;
+    QVERIFY(showAt(counter, 0));
+    const QWidget* light = counter.findChild<QWidget*>(QStringLiteral("shpActive"));
+    const auto centreColour = [&] {
+        QTest::qWait(50);
+        return onScreen(counter).pixelColor(light->geometry().center());
+    };
     QVERIFY(!counter.Paused());
     QCOMPARE(counter.ActiveColour(), 65280);
+    QCOMPARE(centreColour(), QColor(Qt::green));
+    QCOMPARE(light->toolTip(), QStringLiteral("Counting"));
     counter.Pause();
     QVERIFY(counter.Paused());
     QCOMPARE(counter.ActiveColour(), 255);
+    QCOMPARE(centreColour(), QColor(Qt::red));
+    QCOMPARE(light->toolTip(), QStringLiteral("Paused"));
     counter.Start();
     QVERIFY(!counter.Paused());
     QCOMPARE(counter.ActiveColour(), 65280);
+    QCOMPARE(centreColour(), QColor(Qt::green));
 }
 
 void tst_ucCounterDisplay::resetKeepsRunningOrPaused_data() {
