@@ -235,15 +235,20 @@ bool readResult(QSqlQuery& query, qint64* rowsAffected, QStringList* columns,
 }
 
 // The statement prepared for this connection, prepared now if it is the first of its text.
+// A connection keeps a few dozen: should a caller ever put its values into the text itself,
+// the kept statements are let go rather than left to grow all day.
 QSqlQuery* preparedStatement(const QString& name, const QString& sql) {
+    constexpr qsizetype KeptStatementsLimit = 128;
     QHash<QString, QSqlQuery>& statements = preparedStatements()[name];
-    const auto found = statements.constFind(sql);
-    if (found != statements.cend())
-        return const_cast<QSqlQuery*>(&*found);
+    const auto found = statements.find(sql);
+    if (found != statements.end())
+        return &*found;
     QSqlQuery query(QSqlDatabase::database(name, false));
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         return nullptr;
+    if (statements.size() >= KeptStatementsLimit)
+        statements.clear();
     return &*statements.insert(sql, query);
 }
 
