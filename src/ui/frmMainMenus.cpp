@@ -28,8 +28,6 @@ void frmMain::createMenus() {
     // F1 opens the help from every window of the program.
     mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelpContents->setShortcutContext(Qt::ApplicationShortcut);
-    // Held by the window too, so that the key works before the menu bar is made.
-    addAction(mnuHelpContents);
     mnuHelpAbout = item(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About"));
 
     mnuPopup = new QMenu(QStringLiteral("PopUp"), this);
