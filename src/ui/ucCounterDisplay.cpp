@@ -163,7 +163,10 @@ void ucCounterDisplay::setTickCount(double ticks) {
     m_TickCount = ticks;
 }
 
+// Called at every refresh: the light and its tip are set only when the colour changes.
 void ucCounterDisplay::showActiveColour(int colour) {
+    if (shpActive->colour() == colourOf(colour))
+        return;
     m_ActiveColour = colour;
     shpActive->setColour(colourOf(colour));
     shpActive->setToolTip(colour == RunningColour ? QStringLiteral("Counting")
