@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QLineEdit>
 #include <QToolTip>
 
 void frmMain::addTrayIcon() {
