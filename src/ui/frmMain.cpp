@@ -42,32 +42,19 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     m_Tray = new TrayWindow(
         this, m_TrayIcon, mnuPopup,
         {[] { return UseTrayIcon; }, [] { return ShuttingDown; }, [this] { RenameMenus(); }});
-    layOut();
+    // As large as its contents, which the user line decides only once loaded.
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
     Form_Load();
 }
 
+// What the program needs while the window stays in the notification area: the counters, which
+// hold the values and words of the tip, the refresh timer and the icon. The rest of the window
+// is made when it is first shown.
 void frmMain::createControls() {
-    Frame1 = named(new QGroupBox(this), QStringLiteral("Frame1"));
-    cboSelectTimer = named(new QComboBox(Frame1), QStringLiteral("cboSelectTimer"));
-    cboSelectTimer->addItems(PeriodItems());
-    cboSelectTimer->setAccessibleName(QStringLiteral("Period"));
-    uCountTotal = named(new ucCounterDisplay(Frame1), QStringLiteral("uCountTotal"));
-    uCountActive = named(new ucCounterDisplay(Frame1), QStringLiteral("uCountActive"));
-    Frame3 = named(new QGroupBox(this), QStringLiteral("Frame3"));
-    Frame2 = named(new QGroupBox(this), QStringLiteral("Frame2"));
-    uCountCustom = named(new ucCounterDisplay(Frame2), QStringLiteral("uCountCustom"));
+    uCountTotal = named(new ucCounterDisplay(this), QStringLiteral("uCountTotal"));
+    uCountActive = named(new ucCounterDisplay(this), QStringLiteral("uCountActive"));
+    uCountCustom = named(new ucCounterDisplay(this), QStringLiteral("uCountCustom"));
     uCountCustom->setCaption(QStringLiteral("Custom timer"));
-    chkCustomOnlyActive = named(new QCheckBox(QStringLiteral("Only count &active time"), Frame2),
-                                QStringLiteral("chkCustomOnlyActive"));
-    picButtonHolder = named(new QWidget(Frame2), QStringLiteral("picButtonHolder"));
-    cmdCustomStart = named(new QPushButton(QStringLiteral("&Start"), picButtonHolder),
-                           QStringLiteral("cmdCustomStart"));
-    cmdCustomPause = named(new QPushButton(QStringLiteral("&Pause"), picButtonHolder),
-                           QStringLiteral("cmdCustomPause"));
-    cmdCustomReset = named(new QPushButton(QStringLiteral("&Reset"), picButtonHolder),
-                           QStringLiteral("cmdCustomReset"));
-    lblUserName =
-        named(new QLabel(QStringLiteral("Not logged in"), this), QStringLiteral("lblUserName"));
     timRefresh = named(new QTimer(this), QStringLiteral("timRefresh"));
     m_TrayIcon = new NotifyIcon(QApplication::windowIcon(), this);
     Connection::setServerAwayNotice([icon = QPointer<NotifyIcon>(m_TrayIcon)] {
@@ -78,15 +65,6 @@ void frmMain::createControls() {
                                              "soon as it answers again."));
     });
     connect(m_TrayIcon, &NotifyIcon::tipWanted, this, &frmMain::tipWanted);
-
-    connect(cboSelectTimer, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_Loading)
-            cboSelectTimer_Click();
-    });
-    connect(cmdCustomStart, &QPushButton::clicked, this, &frmMain::cmdCustomStart_Click);
-    connect(cmdCustomPause, &QPushButton::clicked, this, &frmMain::cmdCustomPause_Click);
-    connect(cmdCustomReset, &QPushButton::clicked, this, &frmMain::cmdCustomReset_Click);
-    connect(chkCustomOnlyActive, &QCheckBox::clicked, this, &frmMain::chkCustomOnlyActive_Click);
     // Qt never delivers a timer's event again while its handler still runs, and a refresh that
     // waits for a report or a question runs the dialog inside it. Started afresh before each
     // refresh, the timer is a new one that goes on refreshing behind the dialog. (A handler
@@ -98,13 +76,73 @@ void frmMain::createControls() {
     });
 }
 
+// The parts of the window nobody sees while it stays in the notification area, made when it
+// is first shown from the state the program kept for them.
+void frmMain::setVisible(bool visible) {
+    if (visible)
+        buildFace();
+    QMainWindow::setVisible(visible);
+}
+
+void frmMain::buildFace() {
+    if (Frame1)
+        return;
+    createPeriodGroup();
+    createProjectGroup();
+    createCustomGroup();
+    lblUserName = named(new QLabel(userLine(), this), QStringLiteral("lblUserName"));
+    layOut();
+    for (QMenu* menu : std::as_const(m_barMenus))
+        menuBar()->addMenu(menu);
+}
+
+void frmMain::createPeriodGroup() {
+    Frame1 = named(new QGroupBox(QStringLiteral("Show elapsed time..."), this),
+                   QStringLiteral("Frame1"));
+    cboSelectTimer = named(new QComboBox(Frame1), QStringLiteral("cboSelectTimer"));
+    cboSelectTimer->addItems(PeriodItems());
+    cboSelectTimer->setCurrentIndex(cboSelectTimer->findText(m_Period.name));
+    cboSelectTimer->setAccessibleName(QStringLiteral("Period"));
+    connect(cboSelectTimer, &QComboBox::currentIndexChanged, this, [this] {
+        m_Period = PeriodFor(cboSelectTimer->currentText());
+        cboSelectTimer_Click();
+    });
+}
+
+void frmMain::createProjectGroup() {
+    Frame3 = named(new QGroupBox(QStringLiteral("Project name"), this), QStringLiteral("Frame3"));
+    txtProjectName = named(new QLineEdit(m_ProjectName, Frame3), QStringLiteral("txtProjectName"));
+    txtProjectName->setAccessibleName(QStringLiteral("Project name"));
+    new NameKeyFilter(txtProjectName);
+    connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::setProjectName);
+}
+
+void frmMain::createCustomGroup() {
+    Frame2 = named(new QGroupBox(QStringLiteral("Custom"), this), QStringLiteral("Frame2"));
+    chkCustomOnlyActive = named(new QCheckBox(QStringLiteral("Only count &active time"), Frame2),
+                                QStringLiteral("chkCustomOnlyActive"));
+    chkCustomOnlyActive->setChecked(m_CustomOnlyActive);
+    picButtonHolder = named(new QWidget(Frame2), QStringLiteral("picButtonHolder"));
+    cmdCustomStart = named(new QPushButton(QStringLiteral("&Start"), picButtonHolder),
+                           QStringLiteral("cmdCustomStart"));
+    cmdCustomPause = named(new QPushButton(QStringLiteral("&Pause"), picButtonHolder),
+                           QStringLiteral("cmdCustomPause"));
+    cmdCustomReset = named(new QPushButton(QStringLiteral("&Reset"), picButtonHolder),
+                           QStringLiteral("cmdCustomReset"));
+    EnableCustomStartButtons();
+    connect(cmdCustomStart, &QPushButton::clicked, this, &frmMain::cmdCustomStart_Click);
+    connect(cmdCustomPause, &QPushButton::clicked, this, &frmMain::cmdCustomPause_Click);
+    connect(cmdCustomReset, &QPushButton::clicked, this, &frmMain::cmdCustomReset_Click);
+    connect(chkCustomOnlyActive, &QCheckBox::clicked, this, &frmMain::chkCustomOnlyActive_Click);
+}
+
 void frmMain::layOut() {
     auto* left = new QVBoxLayout(Frame1);
     left->addWidget(cboSelectTimer);
     left->addWidget(uCountTotal);
     left->addWidget(uCountActive);
     left->addStretch(1);
-    new QVBoxLayout(Frame3);
+    (new QVBoxLayout(Frame3))->addWidget(txtProjectName);
     auto* buttons = new QHBoxLayout(picButtonHolder);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(cmdCustomStart);
@@ -130,36 +168,11 @@ void frmMain::layOut() {
     layout->addLayout(columns);
     layout->addWidget(Shape1);
     setCentralWidget(central);
+    setTabOrder(cboSelectTimer, txtProjectName);
+    setTabOrder(txtProjectName, chkCustomOnlyActive);
     setTabOrder(chkCustomOnlyActive, cmdCustomStart);
     setTabOrder(cmdCustomStart, cmdCustomPause);
     setTabOrder(cmdCustomPause, cmdCustomReset);
-    // As large as its contents, which the user line decides only once loaded.
-    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-// The parts of the window that measure their text are made when it is first shown: a window
-// that stays in the notification area never loads the fonts.
-void frmMain::setVisible(bool visible) {
-    if (visible)
-        buildFace();
-    QMainWindow::setVisible(visible);
-}
-
-void frmMain::buildFace() {
-    if (txtProjectName)
-        return;
-    Frame1->setTitle(QStringLiteral("Show elapsed time..."));
-    Frame3->setTitle(QStringLiteral("Project name"));
-    Frame2->setTitle(QStringLiteral("Custom"));
-    txtProjectName = named(new QLineEdit(m_ProjectName, Frame3), QStringLiteral("txtProjectName"));
-    txtProjectName->setAccessibleName(QStringLiteral("Project name"));
-    new NameKeyFilter(txtProjectName);
-    connect(txtProjectName, &QLineEdit::textChanged, this, &frmMain::setProjectName);
-    Frame3->layout()->addWidget(txtProjectName);
-    setTabOrder(cboSelectTimer, txtProjectName);
-    setTabOrder(txtProjectName, chkCustomOnlyActive);
-    for (QMenu* menu : std::as_const(m_barMenus))
-        menuBar()->addMenu(menu);
 }
 
 void frmMain::Form_Load() {
@@ -176,10 +189,8 @@ void frmMain::Form_Load() {
             uCountTotal->Start();
             uCountActive->Pause();
         });
-        step([&] {
-            chkCustomOnlyActive->setChecked(
-                GetRegBoolean(QStringLiteral("CustomOnlyActive"), false));
-        });
+        step(
+            [&] { m_CustomOnlyActive = GetRegBoolean(QStringLiteral("CustomOnlyActive"), false); });
         step([&] {
             if (GetRegBoolean(QStringLiteral("CustomPaused"), true))
                 uCountCustom->Pause();
@@ -188,8 +199,7 @@ void frmMain::Form_Load() {
             EnableCustomStartButtons();
         });
         step([&] {
-            const QString stored = GetRegSetting(QStringLiteral("CurrentCounter"), DefaultPeriod);
-            cboSelectTimer->setCurrentIndex(cboSelectTimer->findText(PeriodFor(stored).name));
+            m_Period = PeriodFor(GetRegSetting(QStringLiteral("CurrentCounter"), DefaultPeriod));
             cboSelectTimer_Click();
         });
         step([&] { addTrayIcon(); });
@@ -212,11 +222,11 @@ void frmMain::timRefresh_Timer() {
 }
 
 bool frmMain::CustomTimerEnabled() {
-    return cmdCustomPause->isEnabled();
+    return m_CustomRunning;
 }
 
 bool frmMain::CustomOnlyActive() {
-    return chkCustomOnlyActive->isChecked();
+    return m_CustomOnlyActive;
 }
 
 bool frmMain::CustomPaused() {
@@ -254,9 +264,8 @@ void frmMain::Beep() {
 void frmMain::RefreshCounters() {
     reported(QStringLiteral("RefreshCounters&"), QString(), [&](Step& step) {
         step([&] {
-            const Period period = PeriodFor(cboSelectTimer->currentText());
-            uCountTotal->setTickCount(*period.total);
-            uCountActive->setTickCount(*period.active);
+            uCountTotal->setTickCount(*m_Period.total);
+            uCountActive->setTickCount(*m_Period.active);
             uCountCustom->setTickCount(TotalCustom);
         });
         step([&] { RedrawCounters(); });
@@ -272,16 +281,20 @@ void frmMain::ShowUserLine() {
     if (m_userLineDetected == detected)
         return;
     m_userLineDetected = detected;
-    lblUserName->setText(UserLine(UserName, ComputerName, StartedAtLogon, StartTime) +
-                         ActiveTimeNote(detected));
+    if (lblUserName)
+        lblUserName->setText(userLine());
+}
+
+QString frmMain::userLine() const {
+    return UserLine(UserName, ComputerName, StartedAtLogon, StartTime) +
+           ActiveTimeNote(m_userLineDetected.value_or(true));
 }
 
 void frmMain::ChangeCounterCaptions() {
     reported(QStringLiteral("ChangeCounterCaptions&"), QString(), [&](Step& step) {
         step([&] {
-            const Period period = PeriodFor(cboSelectTimer->currentText());
-            uCountTotal->setCaption(period.totalCaption);
-            uCountActive->setCaption(period.activeCaption);
+            uCountTotal->setCaption(m_Period.totalCaption);
+            uCountActive->setCaption(m_Period.activeCaption);
         });
     });
 }
@@ -304,8 +317,6 @@ void frmMain::cboSelectTimer_Click() {
     reported(QStringLiteral("cboSelectTimer_Click&"), QString(), [&](Step& step) {
         step([&] { RefreshCounters(); });
         step([&] { ChangeCounterCaptions(); });
-        step([&] {
-            SetRegSetting(QStringLiteral("CurrentCounter"), cboSelectTimer->currentText());
-        });
+        step([&] { SetRegSetting(QStringLiteral("CurrentCounter"), m_Period.name); });
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainWindowText.h"
 #include "timing/RefreshCycle.h"
 
 #include <QMainWindow>
@@ -82,11 +83,15 @@ protected:
 
 private:
     void createControls();
+    void createPeriodGroup();
+    void createProjectGroup();
+    void createCustomGroup();
     void createMenus();
     QMenu* barMenu(const QString& name, const QString& title);
     void layOut();
     void buildFace();
     void setProjectName(const QString& name);
+    QString userLine() const;
     void Form_Load();
     void Form_Unload();
     void addTrayIcon();
@@ -112,23 +117,30 @@ private:
     bool m_Loading = false;
     bool m_Unloading = false; // inside UnloadForm's close
 
-    QGroupBox* Frame1 = nullptr;
-    QComboBox* cboSelectTimer = nullptr;
+    // What the window shows, kept while it is not made: the period, the custom timer's
+    // settings and the project name.
+    Period m_Period = PeriodFor(DefaultPeriod);
+    bool m_CustomOnlyActive = false;
+    bool m_CustomRunning = false;
+    QString m_ProjectName;
+
     ucCounterDisplay* uCountTotal = nullptr;
     ucCounterDisplay* uCountActive = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    // Made when the window is first shown; until then the name is kept here alone.
-    QLineEdit* txtProjectName = nullptr;
-    QString m_ProjectName;
-    QGroupBox* Frame2 = nullptr;
     ucCounterDisplay* uCountCustom = nullptr;
+    QTimer* timRefresh = nullptr;
+
+    // Made when the window is first shown.
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* cboSelectTimer = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLineEdit* txtProjectName = nullptr;
+    QGroupBox* Frame2 = nullptr;
     QCheckBox* chkCustomOnlyActive = nullptr;
     QWidget* picButtonHolder = nullptr;
     QPushButton* cmdCustomStart = nullptr;
     QPushButton* cmdCustomPause = nullptr;
     QPushButton* cmdCustomReset = nullptr;
     QLabel* lblUserName = nullptr;
-    QTimer* timRefresh = nullptr;
 
     QAction* mnuHide = nullptr;
     QAction* mnuExit = nullptr;

@@ -13,8 +13,11 @@
 #include <QPushButton>
 
 void frmMain::EnableCustomStartButtons() {
-    cmdCustomStart->setEnabled(uCountCustom->Paused());
-    cmdCustomPause->setEnabled(!uCountCustom->Paused());
+    m_CustomRunning = !uCountCustom->Paused();
+    if (!cmdCustomStart)
+        return;
+    cmdCustomStart->setEnabled(!m_CustomRunning);
+    cmdCustomPause->setEnabled(m_CustomRunning);
 }
 
 void frmMain::cmdCustomStart_Click() {
@@ -45,9 +48,8 @@ void frmMain::cmdCustomReset_Click() {
 
 void frmMain::chkCustomOnlyActive_Click() {
     reported(QStringLiteral("chkCustomOnlyActive_Click&"), QString(), [&](Step& step) {
-        step([&] {
-            SetRegBoolean(QStringLiteral("CustomOnlyActive"), chkCustomOnlyActive->isChecked());
-        });
+        step([&] { m_CustomOnlyActive = chkCustomOnlyActive->isChecked(); });
+        step([&] { SetRegBoolean(QStringLiteral("CustomOnlyActive"), m_CustomOnlyActive); });
     });
 }
 

@@ -11,7 +11,6 @@
 #include "platform/Clock.h"
 #include "ucCounterDisplay.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QToolTip>
 
@@ -52,7 +51,7 @@ void frmMain::MakeTip() {
         step([&] {
             MainTipParts parts;
             parts.customRunning = CustomTimerEnabled();
-            parts.customOnlyActive = chkCustomOnlyActive->isChecked();
+            parts.customOnlyActive = CustomOnlyActive();
             parts.customDescription = uCountCustom->TimeDescription();
             parts.activeCaption = uCountActive->Caption();
             parts.activeDescription = uCountActive->TimeDescription();

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,7 +24,21 @@ QColor colourOf(int number) {
 ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("shpBoarder"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-    lblCaption = new QLabel(this);
+}
+
+// The caption, the light and the digits are made when the counter is first polished, which is
+// before it is first shown or measured: a counter that is never shown makes none of them, and
+// the program hidden in the notification area loads none of their code.
+bool ucCounterDisplay::event(QEvent* event) {
+    if (event->type() == QEvent::Polish)
+        buildFace();
+    return QFrame::event(event);
+}
+
+void ucCounterDisplay::buildFace() {
+    if (ShpCounter)
+        return;
+    lblCaption = new QLabel(m_Caption, this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     shpActive = new ActiveLight(this);
     shpActive->setObjectName(QStringLiteral("shpActive"));
@@ -35,7 +50,7 @@ ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_captionRow);
     layout->addWidget(ShpCounter);
-    showActiveColour(RunningColour);
+    paintLight();
     RefreshDisplay();
 }
 
@@ -55,11 +70,13 @@ void ucCounterDisplay::fitToFont() const {
 }
 
 QSize ucCounterDisplay::sizeHint() const {
+    ensurePolished();
     fitToFont();
     return QFrame::sizeHint();
 }
 
 QSize ucCounterDisplay::minimumSizeHint() const {
+    ensurePolished();
     fitToFont();
     return QFrame::minimumSizeHint();
 }
@@ -101,6 +118,7 @@ void ucCounterDisplay::RefreshDisplay() {
     if (m_Shown && m_Shown->ticks == m_TickCount && m_Shown->showDays == ShowDays &&
         m_DescribedTicks == m_TickCount && m_TimeDescription)
         return;
+    ensurePolished();
     reported(QStringLiteral("RefreshDisplay&"), QString(), [&](Step& step) {
         QString description;
         bool digitsShown = false;
@@ -126,11 +144,13 @@ void ucCounterDisplay::RefreshDisplay() {
 }
 
 QString ucCounterDisplay::Caption() const {
-    return lblCaption->text();
+    return m_Caption;
 }
 
 void ucCounterDisplay::setCaption(const QString& caption) {
-    lblCaption->setText(caption);
+    m_Caption = caption;
+    if (lblCaption)
+        lblCaption->setText(caption);
     setAccessibleName(caption);
 }
 
@@ -165,10 +185,15 @@ void ucCounterDisplay::setTickCount(double ticks) {
 
 // Called at every refresh: the light and its tip are set only when the colour changes.
 void ucCounterDisplay::showActiveColour(int colour) {
-    if (shpActive->colour() == colourOf(colour))
+    if (colour == m_ActiveColour)
         return;
     m_ActiveColour = colour;
-    shpActive->setColour(colourOf(colour));
-    shpActive->setToolTip(colour == RunningColour ? QStringLiteral("Counting")
-                                                  : QStringLiteral("Paused"));
+    if (shpActive)
+        paintLight();
+}
+
+void ucCounterDisplay::paintLight() {
+    shpActive->setColour(colourOf(m_ActiveColour));
+    shpActive->setToolTip(m_ActiveColour == RunningColour ? QStringLiteral("Counting")
+                                                          : QStringLiteral("Paused"));
 }

@@ -49,8 +49,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void buildFace();
     void showActiveColour(int colour);
+    void paintLight();
     void fitToFont() const;
 
     // The words and parts of the value last worked out, made when first read; nothing before
@@ -71,8 +76,10 @@ private:
     bool m_Paused = false;
     int m_ActiveColour = RunningColour;
 
+    QString m_Caption;
     // Whether the room around the caption, which comes from its font, is measured yet.
     mutable bool m_fitted = false;
+    // Made when the counter is first polished.
     QHBoxLayout* m_captionRow = nullptr;
     ActiveLight* shpActive = nullptr;
     QLabel* lblCaption = nullptr;

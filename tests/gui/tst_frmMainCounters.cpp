@@ -73,11 +73,13 @@ void tst_frmMainCounters::storedPeriodIsShown() {
     MainWindowFixture& f = *m_fixture;
     if (!stored.isEmpty())
         SetRegSetting(QStringLiteral("CurrentCounter"), stored);
-    f.load();
-    QCOMPARE(f.child<QComboBox>(QStringLiteral("cboSelectTimer"))->currentText(), shown);
+    frmMain& window = f.load();
     QCOMPARE(f.counter(QStringLiteral("uCountTotal"))->Caption(), totalCaption);
     QCOMPARE(f.counter(QStringLiteral("uCountActive"))->Caption(), activeCaption);
     QCOMPARE(f.stored(QStringLiteral("CurrentCounter")), shown);
+    // The selector, made when the window is first shown, shows the period loaded.
+    window.show();
+    QCOMPARE(f.child<QComboBox>(QStringLiteral("cboSelectTimer"))->currentText(), shown);
 }
 
 void tst_frmMainCounters::choosingAPeriodShowsItsCounters_data() {
@@ -131,17 +133,18 @@ void tst_frmMainCounters::choosingAPeriodShowsItsCounters() {
 
 void tst_frmMainCounters::chosenPeriodComesBackAfterARestart() {
     MainWindowFixture& f = *m_fixture;
-    f.load();
+    f.loadShown();
     f.child<QComboBox>(QStringLiteral("cboSelectTimer"))
         ->setCurrentText(QStringLiteral("this week"));
     f.window.reset();
     f.load();
-    QCOMPARE(f.child<QComboBox>(QStringLiteral("cboSelectTimer"))->currentText(),
-             QStringLiteral("this week"));
     QCOMPARE(f.counter(QStringLiteral("uCountTotal"))->Caption(),
              QStringLiteral("Total time this week"));
     QCOMPARE(f.counter(QStringLiteral("uCountActive"))->Caption(),
              QStringLiteral("Active this week"));
+    f.window->show();
+    QCOMPARE(f.child<QComboBox>(QStringLiteral("cboSelectTimer"))->currentText(),
+             QStringLiteral("this week"));
 }
 
 void tst_frmMainCounters::customTimerStartsAsStored_data() {
@@ -161,12 +164,14 @@ void tst_frmMainCounters::customTimerStartsAsStored() {
         SetRegSetting(QStringLiteral("CustomPaused"), stored);
     frmMain& window = f.load();
     QCOMPARE(f.counter(QStringLiteral("uCountCustom"))->Paused(), !running);
-    QCOMPARE(f.child<QPushButton>(QStringLiteral("cmdCustomStart"))->isEnabled(), !running);
-    QCOMPARE(f.child<QPushButton>(QStringLiteral("cmdCustomPause"))->isEnabled(), running);
     QCOMPARE(window.CustomTimerEnabled(), running);
     // The main counters' lights: total runs, active waits for the first input.
     QVERIFY(!f.counter(QStringLiteral("uCountTotal"))->Paused());
     QVERIFY(f.counter(QStringLiteral("uCountActive"))->Paused());
+    // The buttons, made when the window is first shown, offer what the timer can do.
+    window.show();
+    QCOMPARE(f.child<QPushButton>(QStringLiteral("cmdCustomStart"))->isEnabled(), !running);
+    QCOMPARE(f.child<QPushButton>(QStringLiteral("cmdCustomPause"))->isEnabled(), running);
 }
 
 void tst_frmMainCounters::startAndPauseAreStored() {
@@ -209,21 +214,31 @@ void tst_frmMainCounters::customTimerCounts_data() {
     QTest::addColumn<bool>("onlyActive");
     QTest::addColumn<double>("custom");
     QTest::addColumn<bool>("pausedAfter");
+    QTest::addColumn<bool>("shown"); // started with its button, or stored running and hidden
     // 3 s with an input 1.5 s in, then 70 s without: the idle period of 60 s after the input
     // still counts as active, 58.5 s of the 70.
-    QTest::addRow("all time") << false << 73000.0 << false;
-    QTest::addRow("active time only") << true << 61500.0 << true;
+    QTest::addRow("all time") << false << 73000.0 << false << true;
+    QTest::addRow("active time only") << true << 61500.0 << true << true;
+    QTest::addRow("all time, never shown") << false << 73000.0 << false << false;
+    QTest::addRow("active time only, never shown") << true << 61500.0 << true << false;
 }
 
 void tst_frmMainCounters::customTimerCounts() {
     QFETCH(bool, onlyActive);
     QFETCH(double, custom);
     QFETCH(bool, pausedAfter);
+    QFETCH(bool, shown);
     MainWindowFixture& f = *m_fixture;
     SetRegBoolean(QStringLiteral("CustomOnlyActive"), onlyActive);
-    f.loadShown();
-    QCOMPARE(f.child<QCheckBox>(QStringLiteral("chkCustomOnlyActive"))->isChecked(), onlyActive);
-    QTest::mouseClick(f.child<QPushButton>(QStringLiteral("cmdCustomStart")), Qt::LeftButton);
+    if (shown) {
+        f.loadShown();
+        QCOMPARE(f.child<QCheckBox>(QStringLiteral("chkCustomOnlyActive"))->isChecked(),
+                 onlyActive);
+        QTest::mouseClick(f.child<QPushButton>(QStringLiteral("cmdCustomStart")), Qt::LeftButton);
+    } else {
+        SetRegBoolean(QStringLiteral("CustomPaused"), false);
+        f.load();
+    }
     f.refreshAfter(3000, true);
     QVERIFY(!f.counter(QStringLiteral("uCountActive"))->Paused());
     f.refreshAfter(70000, false);

@@ -59,7 +59,8 @@ void tst_idleDetection::init() {
     TakeClockReferences();
     RoutePlatformNotices();
     RefreshInterval = 20;
-    m_fixture->load();
+    // Shown, as the user line is made with the window.
+    m_fixture->loadShown();
 }
 
 void tst_idleDetection::cleanup() {

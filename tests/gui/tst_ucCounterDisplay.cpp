@@ -9,12 +9,19 @@
 
 namespace {
 
+// The parts of a counter are made when it is first polished, as before it is first shown.
+template <typename Part>
+Part* part(const ucCounterDisplay& counter, const QString& name = QString()) {
+    counter.ensurePolished();
+    return counter.findChild<Part*>(name);
+}
+
 QLabel* digitLabel(const ucCounterDisplay& counter) {
-    return counter.findChild<QLabel*>(QStringLiteral("lblCounter"));
+    return part<QLabel>(counter, QStringLiteral("lblCounter"));
 }
 
 CounterFace* face(const ucCounterDisplay& counter) {
-    return counter.findChild<CounterFace*>();
+    return part<CounterFace>(counter);
 }
 
 // Counts the paint events a widget receives, and keeps the parts they repaint.
@@ -63,6 +70,7 @@ private slots:
     void resetKeepsRunningOrPaused();
     void resetAfterCountingUnseen();
     void valueWritesDoNotDraw();
+    void faceMadeLateShowsTheCounter();
     void elapsedSecondsAreThousandsOfTicks();
     void unchangedDigitsAreNotDrawnAgain();
     void changedDigitsAloneAreDrawn_data();
@@ -146,7 +154,7 @@ void tst_ucCounterDisplay::addTicks() {
 void tst_ucCounterDisplay::lightShowsRunningOrPaused() {
     ucCounterDisplay counter;
     QVERIFY(showAt(counter, 0));
-    const QWidget* light = counter.findChild<QWidget*>(QStringLiteral("shpActive"));
+    const QWidget* light = part<QWidget>(counter, QStringLiteral("shpActive"));
     const auto centreColour = [&] {
         QTest::qWait(50);
         return onScreen(counter).pixelColor(light->geometry().center());
@@ -202,6 +210,7 @@ void tst_ucCounterDisplay::resetAfterCountingUnseen() {
 
 void tst_ucCounterDisplay::valueWritesDoNotDraw() {
     ucCounterDisplay counter;
+    counter.ensurePolished();
     counter.setTickCount(3725000);
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
     QCOMPARE(counter.TimeDescription(), QStringLiteral("0 seconds"));
@@ -210,6 +219,26 @@ void tst_ucCounterDisplay::valueWritesDoNotDraw() {
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
     counter.RefreshDisplay();
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("01 02 05"));
+}
+
+// A counter that has never been polished has no parts, yet keeps its caption, light and value
+// and tells its time in words; its parts, made at last, show them all.
+void tst_ucCounterDisplay::faceMadeLateShowsTheCounter() {
+    ucCounterDisplay counter;
+    counter.setCaption(QStringLiteral("Active time today"));
+    counter.Pause();
+    counter.setTickCount(3725000);
+    counter.CalcParts();
+    QVERIFY(counter.findChildren<QWidget*>().isEmpty());
+    QCOMPARE(counter.Caption(), QStringLiteral("Active time today"));
+    QCOMPARE(counter.ActiveColour(), 255);
+    QCOMPARE(counter.TimeDescription(), QStringLiteral("1 hour 2 minutes 5 seconds "));
+    QCOMPARE(part<QLabel>(counter, QStringLiteral("lblCaption"))->text(),
+             QStringLiteral("Active time today"));
+    QCOMPARE(part<QWidget>(counter, QStringLiteral("shpActive"))->toolTip(),
+             QStringLiteral("Paused"));
+    QCOMPARE(digitLabel(counter)->text(), QStringLiteral("01 02 05"));
+    QCOMPARE(digitLabel(counter)->toolTip(), QStringLiteral("1 hour 2 minutes 5 seconds  "));
 }
 
 void tst_ucCounterDisplay::elapsedSecondsAreThousandsOfTicks() {
