@@ -2,10 +2,12 @@
 #include "Startup.h"
 #include "msglib/DialogResponders.h"
 #include "platform/Display.h"
+#include "platform/Memory.h"
 #include "ui/modXPLook.h"
 
 #include <QApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <memory>
 
@@ -44,5 +46,7 @@ int main(int argc, char* argv[]) {
     lmMsgErr::installDialogResponders();
     if (!Main())
         return 0;
+    // Once started, before the program settles into its refreshes for the rest of the day.
+    QTimer::singleShot(0, &ReturnFreeMemory);
     return QApplication::exec();
 }

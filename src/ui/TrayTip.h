@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWidget;
+
 // The record of a notification icon, and the text of its tip.
 
 // Callback messages of the icon, in the system's mouse message numbers.
@@ -23,6 +25,12 @@ struct NOTIFYICONDATA {
     quint32 uCallbackMessage = WM_MOUSEMOVE;
     QString szTip = QString(TipFieldLength, u' ');
 };
+
+// The number that names a window in its icon's record: its address. Its native handle would
+// do as well, but asking for it makes the native window, icon and all, while it is hidden.
+inline quintptr WindowKey(const QWidget* window) {
+    return reinterpret_cast<quintptr>(window);
+}
 
 // The main window's icon.
 inline NOTIFYICONDATA TrayIconData;

@@ -15,7 +15,7 @@
 #include <QToolTip>
 
 void frmMain::addTrayIcon() {
-    TrayIconData.hWnd = winId();
+    TrayIconData.hWnd = WindowKey(this);
     TrayIconData.szTip = TipField(FirstTipText(uCountActive->TimeDescription()));
     if (UseTrayIcon)
         m_TrayIcon->Add(TrayIconData);

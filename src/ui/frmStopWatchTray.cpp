@@ -32,7 +32,7 @@ void frmStopWatch::createMenu() {
 }
 
 void frmStopWatch::addTrayIcon() {
-    TrayIconData.hWnd = winId();
+    TrayIconData.hWnd = WindowKey(this);
     MakeTip();
     if (chkUseTrayIcon->isChecked())
         m_TrayIcon->Add(TrayIconData);

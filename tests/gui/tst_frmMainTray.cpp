@@ -80,7 +80,9 @@ void tst_frmMainTray::firstTip() {
     m_fixture->load();
     QVERIFY(trayIcon()->isVisible());
     QCOMPARE(trayIcon()->toolTip(), QStringLiteral("Active today for 0 seconds"));
-    QCOMPARE(TrayIconData.hWnd, m_fixture->window->winId());
+    QCOMPARE(TrayIconData.hWnd, WindowKey(m_fixture->window.get()));
+    // Hidden in the tray, the window has no native window yet.
+    QVERIFY(!m_fixture->window->testAttribute(Qt::WA_WState_Created));
 }
 
 void tst_frmMainTray::tipAfterARefresh_data() {
