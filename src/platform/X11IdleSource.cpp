@@ -31,11 +31,14 @@ struct X11IdleSource::Connection {
 };
 
 // The alarms cost the server's answer only when input stops or starts, where the screen
-// saver's query is a round trip at every reading.
-X11IdleSource::X11IdleSource()
-    : m_connection(std::make_unique<Connection>()), m_alarms(std::make_unique<X11IdleAlarms>()) {
-    if (!m_alarms->IsOpen())
-        m_alarms.reset();
+// saver's query is a round trip at every reading. The query's connection is opened only where
+// the server has no alarms: one more client of the server, and its buffers, would wait all day
+// for nothing.
+X11IdleSource::X11IdleSource() : m_alarms(std::make_unique<X11IdleAlarms>()) {
+    if (m_alarms->IsOpen())
+        return;
+    m_alarms.reset();
+    m_connection = std::make_unique<Connection>();
 }
 
 X11IdleSource::~X11IdleSource() = default;

@@ -20,6 +20,6 @@ public:
 
 private:
     struct Connection;
-    std::unique_ptr<Connection> m_connection;
-    std::unique_ptr<X11IdleAlarms> m_alarms; // none where the server has no idle alarms
+    std::unique_ptr<X11IdleAlarms> m_alarms;  // none where the server has no idle alarms
+    std::unique_ptr<Connection> m_connection; // the query's, only where there are no alarms
 };

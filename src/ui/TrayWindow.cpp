@@ -17,8 +17,9 @@ constexpr int StabiliseMs = 15;
 
 } // namespace
 
-TrayWindow::TrayWindow(QWidget* window, NotifyIcon* icon, QMenu* popup, Hooks hooks)
-    : QObject(window), m_window(window), m_popup(popup), m_hooks(std::move(hooks)) {
+TrayWindow::TrayWindow(QWidget* window, NotifyIcon* icon, std::function<QMenu*()> popup,
+                       Hooks hooks)
+    : QObject(window), m_window(window), m_popup(std::move(popup)), m_hooks(std::move(hooks)) {
     timTrayStabalise = new QTimer(this);
     timTrayStabalise->setObjectName(QStringLiteral("timTrayStabalise"));
     connect(timTrayStabalise, &QTimer::timeout, this, &TrayWindow::timTrayStabalise_Timer);
@@ -64,7 +65,7 @@ void TrayWindow::Form_MouseMove(int message) {
                          m_TrayBusy = true;
                          if (m_window->isVisible())
                              m_window->activateWindow();
-                         m_popup->exec(QCursor::pos());
+                         m_popup()->exec(QCursor::pos());
                          if (!m_hooks.ending())
                              timTrayStabalise->start(StabiliseMs);
                      }

@@ -24,7 +24,8 @@ public:
         std::function<void()> renameMenus;
     };
 
-    TrayWindow(QWidget* window, NotifyIcon* icon, QMenu* popup, Hooks hooks);
+    // The popup is asked for at each right click: the window may make it then.
+    TrayWindow(QWidget* window, NotifyIcon* icon, std::function<QMenu*()> popup, Hooks hooks);
 
     // Hides the window (toggle true) or shows it in front of the others.
     void HideForm(bool toggle);
@@ -36,7 +37,7 @@ private:
     void timTrayStabalise_Timer();
 
     QWidget* m_window;
-    QMenu* m_popup;
+    std::function<QMenu*()> m_popup;
     Hooks m_hooks;
     QTimer* timTrayStabalise = nullptr;
     bool m_TrayBusy = false;

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,7 +39,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     createControls();
     createMenus();
     m_Tray = new TrayWindow(
-        this, m_TrayIcon, mnuPopup,
+        this, m_TrayIcon, [this] { return popupMenu(); },
         {[] { return UseTrayIcon; }, [] { return ShuttingDown; }, [this] { RenameMenus(); }});
     // As large as its contents, which the user line decides only once loaded.
     QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -92,8 +91,7 @@ void frmMain::buildFace() {
     createCustomGroup();
     lblUserName = named(new QLabel(userLine(), this), QStringLiteral("lblUserName"));
     layOut();
-    for (QMenu* menu : std::as_const(m_barMenus))
-        menuBar()->addMenu(menu);
+    createMenuBar();
 }
 
 void frmMain::createPeriodGroup() {

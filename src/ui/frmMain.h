@@ -87,7 +87,9 @@ private:
     void createProjectGroup();
     void createCustomGroup();
     void createMenus();
-    QMenu* barMenu(const QString& name, const QString& title);
+    void createMenuBar();
+    void barMenu(const QString& name, const QString& title, const QList<QAction*>& items);
+    QMenu* popupMenu();
     void layOut();
     void buildFace();
     void setProjectName(const QString& name);
@@ -149,9 +151,7 @@ private:
     QAction* mnuOptions = nullptr;
     QAction* mnuHelpContents = nullptr;
     QAction* mnuHelpAbout = nullptr;
-    // The menu bar's menus, put into it when the window is first shown.
-    QList<QMenu*> m_barMenus;
-    QMenu* mnuPopup = nullptr;
+    QMenu* mnuPopup = nullptr; // made when the icon is first right-clicked
     QAction* mnuPopupStopwatch = nullptr;
     QAction* mnuPopupHide = nullptr;
     QAction* mnuPopupExit = nullptr;

@@ -13,30 +13,26 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 
-// The bar's menus go into the menu bar when the window is first shown.
+// The items alone: the menus that hold them are made when first seen, the bar's at the window's
+// first show and the popup at the icon's first right click.
 void frmMain::createMenus() {
-    QMenu* mnuFile = barMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    mnuHide = item(mnuFile, QStringLiteral("mnuHide"), QStringLiteral("&Hide"));
-    mnuExit = item(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
-    QMenu* mnuTools = barMenu(QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
-    mnuViewReports = item(mnuTools, QStringLiteral("mnuViewReports"), QStringLiteral("&Reports"));
-    mnuStopwatch = item(mnuTools, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch"));
-    mnuOptions = item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
-    QMenu* mnuHelp = barMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    mnuHelpContents = item(mnuHelp, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
+    mnuHide = action(this, QStringLiteral("mnuHide"), QStringLiteral("&Hide"));
+    mnuExit = action(this, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
+    mnuViewReports = action(this, QStringLiteral("mnuViewReports"), QStringLiteral("&Reports"));
+    mnuStopwatch = action(this, QStringLiteral("mnuStopwatch"), QStringLiteral("&Stopwatch"));
+    mnuOptions = action(this, QStringLiteral("mnuOptions"), QStringLiteral("&Options"));
+    mnuHelpContents = action(this, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"));
     // F1 opens the help from every window of the program.
     mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
     mnuHelpContents->setShortcutContext(Qt::ApplicationShortcut);
-    mnuHelpAbout = item(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About"));
+    mnuHelpAbout = action(this, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About"));
 
-    mnuPopup = new QMenu(QStringLiteral("PopUp"), this);
-    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
     mnuPopupStopwatch =
-        item(mnuPopup, QStringLiteral("mnuPopupStopwatch"), QStringLiteral("&New Stopwatch"));
-    mnuPopupHide = item(mnuPopup, QStringLiteral("mnuPopupHide"), QStringLiteral("&Hide"));
-    mnuPopupExit = item(mnuPopup, QStringLiteral("mnuPopupExit"), QStringLiteral("&Exit"));
-    mnuPopup->setDefaultAction(mnuPopupHide);
+        action(this, QStringLiteral("mnuPopupStopwatch"), QStringLiteral("&New Stopwatch"));
+    mnuPopupHide = action(this, QStringLiteral("mnuPopupHide"), QStringLiteral("&Hide"));
+    mnuPopupExit = action(this, QStringLiteral("mnuPopupExit"), QStringLiteral("&Exit"));
 
     connect(mnuHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
     connect(mnuPopupHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
@@ -50,11 +46,25 @@ void frmMain::createMenus() {
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
 }
 
-QMenu* frmMain::barMenu(const QString& name, const QString& title) {
-    auto* menu = new QMenu(title, this);
-    menu->setObjectName(name);
-    m_barMenus.append(menu);
-    return menu;
+void frmMain::createMenuBar() {
+    barMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"), {mnuHide, mnuExit});
+    barMenu(QStringLiteral("mnuTools"), QStringLiteral("&Tools"),
+            {mnuViewReports, mnuStopwatch, mnuOptions});
+    barMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"), {mnuHelpContents, mnuHelpAbout});
+}
+
+void frmMain::barMenu(const QString& name, const QString& title, const QList<QAction*>& items) {
+    QMenu* menu = named(menuBar()->addMenu(title), name);
+    menu->addActions(items);
+}
+
+QMenu* frmMain::popupMenu() {
+    if (!mnuPopup) {
+        mnuPopup = named(new QMenu(QStringLiteral("PopUp"), this), QStringLiteral("mnuPopup"));
+        mnuPopup->addActions({mnuPopupStopwatch, mnuPopupHide, mnuPopupExit});
+        mnuPopup->setDefaultAction(mnuPopupHide);
+    }
+    return mnuPopup;
 }
 
 void frmMain::mnuHide_Click() {

@@ -52,7 +52,7 @@ frmStopWatch::frmStopWatch(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowIcon(QIcon(QStringLiteral(":/stopwatch.svg")));
     createControls();
     createMenu();
-    m_Tray = new TrayWindow(this, m_TrayIcon, mnuPopup,
+    m_Tray = new TrayWindow(this, m_TrayIcon, [this] { return mnuPopup; },
                             {[this] { return chkUseTrayIcon->isChecked(); },
                              [this] { return m_Closing; }, [this] { RenameMenus(); }});
     layOut();
