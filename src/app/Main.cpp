@@ -6,6 +6,7 @@
 #include "ui/modXPLook.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QTextStream>
 #include <QTimer>
 
@@ -18,6 +19,14 @@ QStringList argumentsOf(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// Once started, before the program settles into its refreshes for the rest of the day: the
+// icon's renderings for the notification area's own window wait in the pixmap cache for nobody,
+// and what start-up alone needed goes back to the system.
+void settle() {
+    QPixmapCache::clear();
+    ReturnFreeMemory();
 }
 
 } // namespace
@@ -46,7 +55,6 @@ int main(int argc, char* argv[]) {
     lmMsgErr::installDialogResponders();
     if (!Main())
         return 0;
-    // Once started, before the program settles into its refreshes for the rest of the day.
-    QTimer::singleShot(0, &ReturnFreeMemory);
+    QTimer::singleShot(0, &settle);
     return QApplication::exec();
 }
