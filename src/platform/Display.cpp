@@ -1,6 +1,6 @@
 #include "Display.h"
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 QString DisplayProblem() {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -13,10 +13,11 @@ QString DisplayProblem() {
     if (name.isEmpty())
         return QStringLiteral("no display is set (neither WAYLAND_DISPLAY nor DISPLAY); "
                               "Tickwell needs a desktop session.");
-    Display* display = XOpenDisplay(name.constData());
-    if (!display)
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    const bool opened = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (!opened)
         return QStringLiteral("the display %1 cannot be opened.").arg(QString::fromLocal8Bit(name));
-    XCloseDisplay(display);
     return {};
 }
 

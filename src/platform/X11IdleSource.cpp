@@ -2,31 +2,37 @@
 
 #include "X11IdleAlarms.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
+#include <xcb/screensaver.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 
 // A connection of our own, not the toolkit's: the toolkit may not speak X at all.
 struct X11IdleSource::Connection {
-    Display* display = nullptr;
-    XScreenSaverInfo* info = nullptr;
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+    bool hasQuery = false;
 
     Connection() {
         const char* name = std::getenv("DISPLAY");
         if (!name || !*name)
             return;
-        display = XOpenDisplay(name);
-        int eventBase = 0;
-        int errorBase = 0;
-        if (display && XScreenSaverQueryExtension(display, &eventBase, &errorBase))
-            info = XScreenSaverAllocInfo();
+        int screen = 0;
+        connection = xcb_connect(name, &screen);
+        if (xcb_connection_has_error(connection))
+            return;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+             xcb_screen_next(&it), --screen) {
+            if (screen == 0)
+                root = it.data->root;
+        }
+        const xcb_query_extension_reply_t* saver =
+            xcb_get_extension_data(connection, &xcb_screensaver_id);
+        hasQuery = root != XCB_NONE && saver && saver->present;
     }
     ~Connection() {
-        if (info)
-            XFree(info);
-        if (display)
-            XCloseDisplay(display);
+        if (connection)
+            xcb_disconnect(connection);
     }
 };
 
@@ -47,7 +53,13 @@ std::optional<quint64> X11IdleSource::idleMilliseconds() {
     if (m_alarms)
         return m_alarms->IdleMilliseconds();
     Connection& c = *m_connection;
-    if (!c.info || !XScreenSaverQueryInfo(c.display, DefaultRootWindow(c.display), c.info))
+    if (!c.hasQuery)
         return std::nullopt;
-    return c.info->idle;
+    xcb_screensaver_query_info_reply_t* info = xcb_screensaver_query_info_reply(
+        c.connection, xcb_screensaver_query_info(c.connection, c.root), nullptr);
+    if (!info)
+        return std::nullopt;
+    const quint64 idle = info->ms_since_user_input;
+    std::free(info);
+    return idle;
 }
