@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 void IdleAlarmState::idled(quint32 tick, quint64 idleMs) {
@@ -85,17 +86,28 @@ struct X11IdleAlarms::Connection {
         xcb_disconnect(connection);
     }
 
+    // Read from the reply's bytes: each entry is a counter, its resolution and its name's
+    // length in 14 bytes, then the name, padded to four bytes. The library's structure for
+    // an entry is padded to 16, so that its own iterator reads the names two bytes late.
     xcb_sync_counter_t idleTimeCounter() const {
         xcb_sync_list_system_counters_reply_t* list = xcb_sync_list_system_counters_reply(
             connection, xcb_sync_list_system_counters(connection), nullptr);
         if (!list)
             return XCB_NONE;
+        constexpr std::size_t header = 14;
+        const auto* at = reinterpret_cast<const char*>(list + 1);
+        const char* end = at + std::size_t(list->length) * 4;
         xcb_sync_counter_t found = XCB_NONE;
-        for (auto it = xcb_sync_list_system_counters_counters_iterator(list); it.rem;
-             xcb_sync_systemcounter_next(&it)) {
-            const std::string_view name(xcb_sync_systemcounter_name(it.data), it.data->name_len);
-            if (name == "IDLETIME")
-                found = it.data->counter;
+        for (quint32 i = 0; i < list->counters_len && at + header <= end; ++i) {
+            xcb_sync_counter_t counter = 0;
+            quint16 nameLength = 0;
+            std::memcpy(&counter, at, sizeof counter);
+            std::memcpy(&nameLength, at + 12, sizeof nameLength);
+            if (at + header + nameLength > end)
+                break;
+            if (std::string_view(at + header, nameLength) == "IDLETIME")
+                found = counter;
+            at += (header + nameLength + 3) & ~std::size_t(3);
         }
         std::free(list);
         return found;

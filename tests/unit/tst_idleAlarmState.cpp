@@ -9,6 +9,7 @@ class tst_idleAlarmState : public QObject {
 private slots:
     void idleMilliseconds_data();
     void idleMilliseconds();
+    void serverAlarmsAnswer();
 };
 
 void tst_idleAlarmState::idleMilliseconds_data() {
@@ -50,6 +51,17 @@ void tst_idleAlarmState::idleMilliseconds() {
     }
     QCOMPARE(state.idleMilliseconds(tickNow), idle);
     QCOMPARE(state.idle(), !events.isEmpty() && events.last() == 1);
+}
+
+// On a real X server (the test run's Xvfb), the idle counter is found among the server's
+// counters and its alarm says when input stopped, without the event loop: nobody types on the
+// test run's display.
+void tst_idleAlarmState::serverAlarmsAnswer() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X server named by DISPLAY");
+    X11IdleAlarms alarms;
+    QVERIFY(alarms.IsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(alarms.IdleMilliseconds() >= X11IdleAlarms::IdleAfterMs, 5000);
 }
 
 QTEST_GUILESS_MAIN(tst_idleAlarmState)
