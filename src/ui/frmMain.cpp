@@ -86,6 +86,8 @@ void frmMain::setVisible(bool visible) {
 void frmMain::buildFace() {
     if (Frame1)
         return;
+    for (ucCounterDisplay* counter : {uCountTotal, uCountActive, uCountCustom})
+        counter->buildFace();
     createPeriodGroup();
     createProjectGroup();
     createCustomGroup();

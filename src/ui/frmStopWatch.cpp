@@ -119,6 +119,8 @@ void frmStopWatch::createControls() {
 // The name's frame spans the window; below it the counters and buttons keep to the narrow
 // window's width, and the advanced settings stand beyond it, shown only in the wide window.
 void frmStopWatch::layOut() {
+    uCountCustom->buildFace();
+    uCountCustomActive->buildFace();
     auto* nameLayout = new QVBoxLayout(fraProjectName);
     // The name box stands as far inside its frame as the frame inside the window.
     const int inset = twips((NameBoxInsetTwips - NameFrameInsetTwips) / 2);

@@ -7,7 +7,6 @@
 #include "app/Settings.h"
 
 #include <QColor>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,15 +25,8 @@ ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
 }
 
-// The caption, the light and the digits are made when the counter is first polished, which is
-// before it is first shown or measured: a counter that is never shown makes none of them, and
-// the program hidden in the notification area loads none of their code.
-bool ucCounterDisplay::event(QEvent* event) {
-    if (event->type() == QEvent::Polish)
-        buildFace();
-    return QFrame::event(event);
-}
-
+// Not at the first polish: the toolkit polishes every widget soon after it is made, shown or
+// not.
 void ucCounterDisplay::buildFace() {
     if (ShpCounter)
         return;
@@ -58,7 +50,7 @@ void ucCounterDisplay::buildFace() {
 // caption's font, at any font resolution. Measured when the counter is first laid out rather
 // than when it is made: a window that stays in the notification area never loads the fonts.
 void ucCounterDisplay::fitToFont() const {
-    if (m_fitted)
+    if (m_fitted || !lblCaption)
         return;
     m_fitted = true;
     const QFontMetrics caption = lblCaption->fontMetrics();
@@ -70,13 +62,11 @@ void ucCounterDisplay::fitToFont() const {
 }
 
 QSize ucCounterDisplay::sizeHint() const {
-    ensurePolished();
     fitToFont();
     return QFrame::sizeHint();
 }
 
 QSize ucCounterDisplay::minimumSizeHint() const {
-    ensurePolished();
     fitToFont();
     return QFrame::minimumSizeHint();
 }
@@ -118,7 +108,7 @@ void ucCounterDisplay::RefreshDisplay() {
     if (m_Shown && m_Shown->ticks == m_TickCount && m_Shown->showDays == ShowDays &&
         m_DescribedTicks == m_TickCount && m_TimeDescription)
         return;
-    ensurePolished();
+    buildFace();
     reported(QStringLiteral("RefreshDisplay&"), QString(), [&](Step& step) {
         QString description;
         bool digitsShown = false;

@@ -49,11 +49,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
-    bool event(QEvent* event) override;
+    // Makes the caption, the light and the digits, showing what the counter holds; its window
+    // calls it before it first shows the counter, and drawing the value makes them too. A
+    // counter that is never shown makes none of them: a window that stays in the notification
+    // area loads none of their code.
+    void buildFace();
 
 private:
-    void buildFace();
     void showActiveColour(int colour);
     void paintLight();
     void fitToFont() const;
@@ -79,7 +81,7 @@ private:
     QString m_Caption;
     // Whether the room around the caption, which comes from its font, is measured yet.
     mutable bool m_fitted = false;
-    // Made when the counter is first polished.
+    // Made by buildFace.
     QHBoxLayout* m_captionRow = nullptr;
     ActiveLight* shpActive = nullptr;
     QLabel* lblCaption = nullptr;

@@ -15,6 +15,7 @@ class tst_frmMainCounters : public QObject {
 private slots:
     void init() { m_fixture = std::make_unique<MainWindowFixture>(); }
     void cleanup();
+    void hiddenWindowMakesOnlyItsCounters();
     void storedPeriodIsShown_data();
     void storedPeriodIsShown();
     void choosingAPeriodShowsItsCounters_data();
@@ -40,6 +41,26 @@ private:
 void tst_frmMainCounters::cleanup() {
     QVERIFY2(m_fixture->reports.isEmpty(), qPrintable(m_fixture->reports.join(u'\n')));
     m_fixture.reset();
+}
+
+// A window that stays in the notification area makes its counters, which hold the values and
+// words of the tip, and nothing it would show: not even once the toolkit has polished it and
+// its refreshes have run.
+void tst_frmMainCounters::hiddenWindowMakesOnlyItsCounters() {
+    MainWindowFixture& f = *m_fixture;
+    RefreshInterval = 20;
+    f.load();
+    QTest::qWait(100);
+    f.refreshAfter(65000, true);
+    QCOMPARE(f.window->findChildren<ucCounterDisplay*>().size(), 3);
+    for (const ucCounterDisplay* counter : f.window->findChildren<ucCounterDisplay*>())
+        QVERIFY2(counter->findChildren<QWidget*>().isEmpty(), qPrintable(counter->objectName()));
+    const QList<QWidget*> made = f.window->findChildren<QWidget*>();
+    QVERIFY(std::all_of(made.cbegin(), made.cend(), [](const QWidget* widget) {
+        return qobject_cast<const ucCounterDisplay*>(widget) != nullptr;
+    }));
+    QCOMPARE(f.counter(QStringLiteral("uCountActive"))->TimeDescription(),
+             QStringLiteral("1 minute 5 seconds "));
 }
 
 void tst_frmMainCounters::storedPeriodIsShown_data() {

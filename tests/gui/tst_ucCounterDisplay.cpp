@@ -9,18 +9,17 @@
 
 namespace {
 
-// The parts of a counter are made when it is first polished, as before it is first shown.
-template <typename Part>
-Part* part(const ucCounterDisplay& counter, const QString& name = QString()) {
-    counter.ensurePolished();
+// The parts of a counter are made by its window before it is first shown.
+template <typename Part> Part* part(ucCounterDisplay& counter, const QString& name = QString()) {
+    counter.buildFace();
     return counter.findChild<Part*>(name);
 }
 
-QLabel* digitLabel(const ucCounterDisplay& counter) {
+QLabel* digitLabel(ucCounterDisplay& counter) {
     return part<QLabel>(counter, QStringLiteral("lblCounter"));
 }
 
-CounterFace* face(const ucCounterDisplay& counter) {
+CounterFace* face(ucCounterDisplay& counter) {
     return part<CounterFace>(counter);
 }
 
@@ -210,7 +209,7 @@ void tst_ucCounterDisplay::resetAfterCountingUnseen() {
 
 void tst_ucCounterDisplay::valueWritesDoNotDraw() {
     ucCounterDisplay counter;
-    counter.ensurePolished();
+    counter.buildFace();
     counter.setTickCount(3725000);
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
     QCOMPARE(counter.TimeDescription(), QStringLiteral("0 seconds"));
@@ -221,7 +220,7 @@ void tst_ucCounterDisplay::valueWritesDoNotDraw() {
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("01 02 05"));
 }
 
-// A counter that has never been polished has no parts, yet keeps its caption, light and value
+// A counter that has never been shown has no parts, yet keeps its caption, light and value
 // and tells its time in words; its parts, made at last, show them all.
 void tst_ucCounterDisplay::faceMadeLateShowsTheCounter() {
     ucCounterDisplay counter;
