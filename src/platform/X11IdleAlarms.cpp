@@ -77,13 +77,9 @@ struct X11IdleAlarms::Connection {
     }
     ~Connection() {
         delete events;
-        if (!connection)
-            return;
-        for (xcb_sync_alarm_t alarm : {idleAlarm, resumeAlarm}) {
-            if (alarm != XCB_NONE)
-                xcb_sync_destroy_alarm(connection, alarm);
-        }
-        xcb_disconnect(connection);
+        // The server frees the alarms with the connection.
+        if (connection)
+            xcb_disconnect(connection);
     }
 
     // Read from the reply's bytes: each entry is a counter, its resolution and its name's
