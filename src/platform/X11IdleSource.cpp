@@ -21,11 +21,11 @@ struct X11IdleSource::Connection {
         connection = xcb_connect(name, &screen);
         if (xcb_connection_has_error(connection))
             return;
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
-             xcb_screen_next(&it), --screen) {
-            if (screen == 0)
-                root = it.data->root;
-        }
+        auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (; roots.rem && screen > 0; --screen)
+            xcb_screen_next(&roots);
+        if (roots.rem)
+            root = roots.data->root;
         const xcb_query_extension_reply_t* saver =
             xcb_get_extension_data(connection, &xcb_screensaver_id);
         hasQuery = root != XCB_NONE && saver && saver->present;
