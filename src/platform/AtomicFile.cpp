@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,18 @@ int writeAll(int fd, const QByteArray& data) {
     return 0;
 }
 
+// The mode of the file at path, where there is one.
+std::optional<mode_t> existingMode(const QString& path) {
+    struct stat info = {};
+    if (::stat(nativePath(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+mode_t modeFor(const QString& path, mode_t newFileMode) {
+    return existingMode(path).value_or(newFileMode);
+}
+
 int syncFolder(const QString& folder) {
     const int fd = openFile(folder, O_RDONLY | O_DIRECTORY);
     if (fd < 0)
@@ -56,11 +69,6 @@ int syncFolder(const QString& folder) {
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error;
-}
-
-mode_t modeFor(const QString& path, mode_t newFileMode) {
-    struct stat info = {};
-    return ::stat(nativePath(path).constData(), &info) == 0 ? info.st_mode & 07777 : newFileMode;
 }
 
 // Close is checked too: some file systems report a failed write only there.
@@ -128,15 +136,19 @@ int readWholeFile(const QString& path, QByteArray& contents) {
 }
 
 int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode) {
+    const std::optional<mode_t> oldMode = existingMode(path);
     QByteArray temporary;
-    if (const int error = writeTemporary(path, contents, modeFor(path, newFileMode), temporary))
+    if (const int error = writeTemporary(path, contents, oldMode.value_or(newFileMode), temporary))
         return error;
     if (::rename(temporary.constData(), nativePath(path).constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
         return error;
     }
-    return syncFolder(folderOf(path));
+    // Until the rename reaches the disk, the folder holds the old file, whole: a replacement
+    // needs no flush of the folder to be safe, which the settings' save every minute would pay
+    // for. A new file does, or a power cut could lose it.
+    return oldMode ? 0 : syncFolder(folderOf(path));
 }
 
 // Matched by hand rather than by a wildcard filter, which would bring in the regular expression

@@ -19,8 +19,8 @@ inline constexpr mode_t PrivateFileMode = 0600;
 int readWholeFile(const QString& path, QByteArray& contents);
 
 // Writes contents to a temporary file beside path, checks every write, flushes it to disk and
-// renames it over path, then flushes the folder. On any failure path keeps its old bytes.
-// A new file gets newFileMode; a replaced one keeps its own mode.
+// renames it over path; a new file's folder is flushed too. On any failure path keeps its old
+// bytes. A new file gets newFileMode; a replaced one keeps its own mode.
 int replaceFileAtomically(const QString& path, const QByteArray& contents, mode_t newFileMode);
 
 // The temporary files of writes to path that never ended (the process was killed), each as

@@ -103,7 +103,7 @@ QRect CounterFace::changedDigits(const QString& before, const QString& after) co
     while (before.at(last) == after.at(last))
         --last;
     const QList<qreal> edges = characterEdges();
-    const qreal edge = QFontMetricsF(lblCounter->font()).horizontalAdvance(u'0') / 4;
+    const qreal edge = m_digitAdvance / 4;
     const qreal left = edges.at(first) - edge;
     const qreal right = edges.at(last + 1) + edge;
     const QRect shown = digitRect();
@@ -167,6 +167,7 @@ void CounterFace::measure() const {
         m_digitGlyphs = QRawFont::fromFont(m_measuredFont);
         // Centred as a single line of the label's text is.
         const QFontMetricsF metrics(m_measuredFont);
+        m_digitAdvance = metrics.horizontalAdvance(u'0');
         m_baseline = shown.top() +
                      (shown.height() - qCeil(metrics.ascent() + metrics.descent())) / 2.0 +
                      metrics.ascent();
@@ -223,7 +224,7 @@ void CounterFace::paintEvent(QPaintEvent* event) {
 void CounterFace::paintDigits(QPainter& painter, QRect repainted) const {
     measure();
     const QString text = lblCounter->text();
-    const qreal reach = QFontMetricsF(m_measuredFont).horizontalAdvance(u'0') / 2;
+    const qreal reach = m_digitAdvance / 2;
     QString drawn;
     QList<QPointF> positions;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -79,4 +79,5 @@ private:
     // at their measured edges without shaping the text at every change.
     mutable QRawFont m_digitGlyphs;
     mutable qreal m_baseline = 0;
+    mutable qreal m_digitAdvance = 0;
 };

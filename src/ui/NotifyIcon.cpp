@@ -1,5 +1,7 @@
 #include "NotifyIcon.h"
 
+#include "platform/TrayPresence.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -39,8 +41,14 @@ bool inX11Tray() {
     });
 }
 
-std::function<bool()>& trayProbe() {
-    static std::function<bool()> probe;
+// A test's stand-in for the desktop's tray, and whether news of it arrives by itself.
+struct TrayProbe {
+    std::function<bool()> available;
+    bool watched = false;
+};
+
+TrayProbe& trayProbe() {
+    static TrayProbe probe;
     return probe;
 }
 
@@ -91,9 +99,15 @@ void NotifyIcon::Delete(const NOTIFYICONDATA& data) {
 }
 
 bool NotifyIcon::TrayAvailable() {
-    return trayProbe() ? trayProbe()() : QSystemTrayIcon::isSystemTrayAvailable();
+    const TrayProbe& probe = trayProbe();
+    return probe.available ? probe.available() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void NotifyIcon::setTrayProbe(std::function<bool()> probe) {
-    trayProbe() = std::move(probe);
+bool NotifyIcon::TrayWatched() {
+    const TrayProbe& probe = trayProbe();
+    return probe.available ? probe.watched : TrayPresence::instance().Watched();
+}
+
+void NotifyIcon::setTrayProbe(std::function<bool()> probe, bool watched) {
+    trayProbe() = TrayProbe{std::move(probe), watched};
 }

@@ -31,8 +31,12 @@ public:
 
     // Whether the desktop has a tray to show icons in.
     static bool TrayAvailable();
-    // Tests answer the question in place of the desktop; an empty probe asks the desktop.
-    static void setTrayProbe(std::function<bool()> probe);
+    // Whether news of a tray coming or going arrives by itself (TrayPresence::changed), so that
+    // the question is worth asking only then.
+    static bool TrayWatched();
+    // Tests answer the question in place of the desktop, and say whether they tell its news;
+    // an empty probe asks the desktop.
+    static void setTrayProbe(std::function<bool()> probe, bool watched = false);
 
 signals:
     void callbackMessage(int message);

@@ -43,22 +43,27 @@ QString UnitFromVal(double value, const QString& unit) {
     return text;
 }
 
+void CalcTimeParts(double ticks, double& days, double& hours, double& minutes, double& seconds) {
+    const double s = RoundHalfEven(ticks / 1000.0);
+    if (ShowDays) {
+        days = wholeDiv(s, 86400);
+        hours = wholeDiv(s - days * 86400, 3600);
+        minutes = wholeDiv(s - hours * 3600 - days * 86400, 60);
+        seconds = s - minutes * 60 - hours * 3600 - days * 86400;
+    } else {
+        hours = wholeDiv(s, 3600);
+        minutes = wholeDiv(s - hours * 3600, 60);
+        seconds = s - minutes * 60 - hours * 3600;
+    }
+}
+
 QString CalcTimeDescription(double ticks, double& days, double& hours, double& minutes,
                             double& seconds) {
     return passOn(QStringLiteral("CalcTimeDescription&"), [&] {
-        const double s = RoundHalfEven(ticks / 1000.0);
+        CalcTimeParts(ticks, days, hours, minutes, seconds);
         QString text;
-        if (ShowDays) {
-            days = wholeDiv(s, 86400);
-            hours = wholeDiv(s - days * 86400, 3600);
-            minutes = wholeDiv(s - hours * 3600 - days * 86400, 60);
-            seconds = s - minutes * 60 - hours * 3600 - days * 86400;
+        if (ShowDays)
             text = UnitFromVal(days, QStringLiteral("day"));
-        } else {
-            hours = wholeDiv(s, 3600);
-            minutes = wholeDiv(s - hours * 3600, 60);
-            seconds = s - minutes * 60 - hours * 3600;
-        }
         text += UnitFromVal(hours, QStringLiteral("hour")) +
                 UnitFromVal(minutes, QStringLiteral("minute")) +
                 UnitFromVal(seconds, QStringLiteral("second"));

@@ -5,6 +5,10 @@
 // Milliseconds as words and as the digit groups of a counter. Both read the ShowDays setting:
 // without it, days are folded into the hours.
 
+// The days, hours, minutes and seconds of ticks, rounded to the second; days is left as it was
+// when days are not shown.
+void CalcTimeParts(double ticks, double& days, double& hours, double& minutes, double& seconds);
+
 // The description of ticks ("1 hour 2 minutes 5 seconds ", every part ending in a space),
 // or "0 seconds" when every part is zero. The parts come back through the references; days
 // is left as it was when days are not shown.

@@ -3,6 +3,7 @@
 #include "NotifyIcon.h"
 #include "app/AppError.h"
 #include "modForceFore.h"
+#include "platform/TrayPresence.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -24,6 +25,7 @@ TrayWindow::TrayWindow(QWidget* window, NotifyIcon* icon, std::function<QMenu*()
     timTrayStabalise->setObjectName(QStringLiteral("timTrayStabalise"));
     connect(timTrayStabalise, &QTimer::timeout, this, &TrayWindow::timTrayStabalise_Timer);
     connect(icon, &NotifyIcon::callbackMessage, this, &TrayWindow::Form_MouseMove);
+    connect(&TrayPresence::instance(), &TrayPresence::changed, this, [this] { m_trayNews = true; });
 }
 
 void TrayWindow::HideForm(bool toggle) {
@@ -46,7 +48,12 @@ void TrayWindow::HideForm(bool toggle) {
     });
 }
 
+// Where news of the tray arrives, the question waits for it, and for the refresh after it: by
+// then the toolkit has taken in the news too, which may come after ours.
 void TrayWindow::KeepReachable() {
+    if (NotifyIcon::TrayWatched() && !m_trayNews)
+        return;
+    m_trayNews = false;
     if (m_HiddenToTray && !m_window->isVisible() && !NotifyIcon::TrayAvailable())
         HideForm(true);
 }

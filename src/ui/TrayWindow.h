@@ -29,7 +29,7 @@ public:
 
     // Hides the window (toggle true) or shows it in front of the others.
     void HideForm(bool toggle);
-    // A window hidden to a tray that has gone since comes back, minimised.
+    // At each refresh: a window hidden to a tray that has gone since comes back, minimised.
     void KeepReachable();
 
 private:
@@ -42,6 +42,7 @@ private:
     QTimer* timTrayStabalise = nullptr;
     bool m_TrayBusy = false;
     bool m_HiddenToTray = false; // hidden by HideForm rather than never shown
+    bool m_trayNews = false;     // a tray came or went since the last refresh
 };
 
 // Visible and not minimised: where counters are worth drawing.

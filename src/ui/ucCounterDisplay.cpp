@@ -8,7 +8,9 @@
 
 #include <QColor>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,6 +37,7 @@ void ucCounterDisplay::buildFace() {
     shpActive = new ActiveLight(this);
     shpActive->setObjectName(QStringLiteral("shpActive"));
     ShpCounter = new CounterFace(this);
+    ShpCounter->digitLabel()->installEventFilter(this);
 
     m_captionRow = new QHBoxLayout;
     m_captionRow->addWidget(shpActive);
@@ -104,18 +107,16 @@ void ucCounterDisplay::AddTicks(double AdditionalTicks) {
 
 void ucCounterDisplay::RefreshDisplay() {
     // A counter that stands still, as the active time does while nobody works, shows what it
-    // shows already and tells it in words already: nothing is formatted again.
+    // shows already: nothing is worked out again.
     if (m_Shown && m_Shown->ticks == m_TickCount && m_Shown->showDays == ShowDays &&
-        m_DescribedTicks == m_TickCount && m_TimeDescription)
+        m_DescribedTicks == m_TickCount)
         return;
     buildFace();
     reported(QStringLiteral("RefreshDisplay&"), QString(), [&](Step& step) {
-        QString description;
         bool digitsShown = false;
         step([&] {
             CalcParts();
-            // Works the parts out too.
-            description = TimeDescription();
+            CalcTimeParts(m_DescribedTicks, m_Days, m_Hours, m_Minutes, m_Seconds);
         });
         step([&] {
             ShpCounter->setDigitText(
@@ -124,13 +125,21 @@ void ucCounterDisplay::RefreshDisplay() {
             digitsShown = true;
         });
         step([&] {
-            const QString tip = description + u' ';
-            if (ShpCounter->digitLabel()->toolTip() != tip)
-                ShpCounter->digitLabel()->setToolTip(tip);
             if (digitsShown)
                 m_Shown = Shown{m_TickCount, ShowDays};
         });
     });
+}
+
+// The digits' tip is the time in words, made when the pointer rests on them rather than at
+// every second the counter runs.
+bool ucCounterDisplay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && ShpCounter && watched == ShpCounter->digitLabel()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TimeDescription() + u' ',
+                           ShpCounter->digitLabel());
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 QString ucCounterDisplay::Caption() const {

@@ -55,6 +55,9 @@ public:
     // area loads none of their code.
     void buildFace();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showActiveColour(int colour);
     void paintLight();

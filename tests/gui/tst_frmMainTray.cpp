@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "platform/TrayPresence.h"
 #include "ui/NotifyIcon.h"
 
 #include <QCheckBox>
@@ -30,6 +31,7 @@ private slots:
     void rightClickShowsThePopup();
     void popupItemsAct();
     void titleBarCloseHidesAndAsksNothing();
+    void windowComesBackWhenTheTrayGoes_data();
     void windowComesBackWhenTheTrayGoes();
     void countersAreCurrentWhenShownAgain();
 
@@ -303,14 +305,29 @@ void tst_frmMainTray::titleBarCloseHidesAndAsksNothing() {
     QVERIFY(!ShuttingDown);
 }
 
+void tst_frmMainTray::windowComesBackWhenTheTrayGoes_data() {
+    QTest::addColumn<bool>("watched");
+    QTest::addRow("asked at every refresh") << false;
+    QTest::addRow("told by the desktop") << true;
+}
+
 void tst_frmMainTray::windowComesBackWhenTheTrayGoes() {
+    QFETCH(bool, watched);
+    MainWindowFixture& f = *m_fixture;
+    NotifyIcon::setTrayProbe([&f] { return f.trayAvailable; }, watched);
     frmMain& window = m_fixture->loadShown();
     m_fixture->action(QStringLiteral("mnuHide"))->trigger();
     QVERIFY(hiddenToTray());
     m_fixture->refreshAfter(1000, false);
     QVERIFY(hiddenToTray());
-    // The tray host ends: the next refresh puts the window back within reach.
+    // The tray host ends: the next refresh puts the window back within reach. Where the desktop
+    // tells of it, nothing is asked until it has.
     m_fixture->trayAvailable = false;
+    if (watched) {
+        m_fixture->refreshAfter(1000, false);
+        QVERIFY(hiddenToTray());
+        emit TrayPresence::instance().changed();
+    }
     m_fixture->refreshAfter(1000, false);
     QVERIFY(window.isVisible());
     QVERIFY(window.isMinimized());

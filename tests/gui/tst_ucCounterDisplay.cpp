@@ -2,10 +2,13 @@
 #include "ui/CounterFace.h"
 #include "ui/ucCounterDisplay.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -17,6 +20,14 @@ template <typename Part> Part* part(ucCounterDisplay& counter, const QString& na
 
 QLabel* digitLabel(ucCounterDisplay& counter) {
     return part<QLabel>(counter, QStringLiteral("lblCounter"));
+}
+
+// The tip the digits show when the pointer rests on them.
+QString digitsTip(ucCounterDisplay& counter) {
+    QLabel* digits = digitLabel(counter);
+    QHelpEvent rest(QEvent::ToolTip, QPoint(1, 1), digits->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(digits, &rest);
+    return QToolTip::text();
 }
 
 CounterFace* face(ucCounterDisplay& counter) {
@@ -117,7 +128,7 @@ void tst_ucCounterDisplay::display() {
     counter.RefreshDisplay();
     QCOMPARE(digitLabel(counter)->text(), digits);
     QCOMPARE(counter.TimeDescription(), description);
-    QCOMPARE(digitLabel(counter)->toolTip(), description + u' ');
+    QCOMPARE(digitsTip(counter), description + u' ');
     QCOMPARE(face(counter)->headings(), headings);
     QCOMPARE(face(counter)->partitionCount(), partitions);
 }
@@ -204,7 +215,7 @@ void tst_ucCounterDisplay::resetAfterCountingUnseen() {
     counter.Reset();
     QCOMPARE(counter.TimeDescription(), QStringLiteral("0 seconds"));
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("00 00 00"));
-    QCOMPARE(digitLabel(counter)->toolTip(), QStringLiteral("0 seconds "));
+    QCOMPARE(digitsTip(counter), QStringLiteral("0 seconds "));
 }
 
 void tst_ucCounterDisplay::valueWritesDoNotDraw() {
@@ -237,7 +248,7 @@ void tst_ucCounterDisplay::faceMadeLateShowsTheCounter() {
     QCOMPARE(part<QWidget>(counter, QStringLiteral("shpActive"))->toolTip(),
              QStringLiteral("Paused"));
     QCOMPARE(digitLabel(counter)->text(), QStringLiteral("01 02 05"));
-    QCOMPARE(digitLabel(counter)->toolTip(), QStringLiteral("1 hour 2 minutes 5 seconds  "));
+    QCOMPARE(digitsTip(counter), QStringLiteral("1 hour 2 minutes 5 seconds  "));
 }
 
 void tst_ucCounterDisplay::elapsedSecondsAreThousandsOfTicks() {
