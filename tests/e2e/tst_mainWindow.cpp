@@ -1,7 +1,9 @@
 #include "E2eSupport.h"
+#include "PrivateXServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -87,6 +89,7 @@ private slots:
     void exitAskedAndConfirmedEndsWithSave();
     void secondStartBringsTheWindowForward_data();
     void secondStartBringsTheWindowForward();
+    void windowComesBackWhenTheTrayHostEnds();
 };
 
 void tst_mainWindow::captionFromTheStoredProjectName() {
@@ -249,6 +252,42 @@ void tst_mainWindow::secondStartBringsTheWindowForward() {
              "brought forward without the focus");
     QCOMPARE(running.home.snapshot(), before);
     QCOMPARE(running.tickwell.process().state(), QProcess::Running);
+}
+
+// Hidden at log-on, the window comes back, minimised, when the tray host ends: the desktop's
+// news of it reaches the program. On a display of the test's own, with a tray host of its own,
+// so that the other tests keep theirs.
+void tst_mainWindow::windowComesBackWhenTheTrayHostEnds() {
+    const PrivateXServer server;
+    if (server.display().isEmpty())
+        QSKIP("Xvfb did not start");
+    const QByteArray testDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", server.display());
+    const auto restoreDisplay = qScopeGuard([&] { qputenv("DISPLAY", testDisplay); });
+    QProcess trayHost;
+    trayHost.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"),
+                    QStringLiteral("request")});
+    QVERIFY(waitUntil(
+        [] {
+            return !runTool(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--class"),
+                             QStringLiteral("trayer")})
+                        .isEmpty();
+        },
+        10000));
+    RunningTickwell running({{QStringLiteral("StartHidden"), QStringLiteral("1")},
+                             {QStringLiteral("ProjectName"), QStringLiteral("Tray host ends")}},
+                            {QStringLiteral("/startup")});
+    const QString title = QStringLiteral("Tickwell - Tray host ends");
+    QVERIFY(running.started());
+    QTest::qWait(500);
+    QVERIFY(!mainWindowShown(title));
+    trayHost.kill();
+    trayHost.waitForFinished(5000);
+    QVERIFY2(waitUntil([&] { return mainWindowShown(title); }, 5000),
+             "the window stayed out of reach");
 }
 
 QTEST_GUILESS_MAIN(tst_mainWindow)

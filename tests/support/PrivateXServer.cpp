@@ -9,11 +9,12 @@ PrivateXServer::PrivateXServer() {
     int ready[2];
     if (::pipe(ready) != 0)
         return;
+    // The server writes the display's number there once it accepts connections. Made before
+    // the fork: a child of a process with threads may only call what signal handlers may.
+    const std::string fd = std::to_string(ready[1]);
     m_pid = ::fork();
     if (m_pid == 0) {
         ::close(ready[0]);
-        // The server writes the display's number there once it accepts connections.
-        const std::string fd = std::to_string(ready[1]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
                  "640x480x24", static_cast<char*>(nullptr));
         ::_exit(127);
