@@ -1,8 +1,10 @@
 // What Tickwell costs while the user does nothing, against the floor of any tray program: a
-// bare Qt Widgets program with a tray icon and a one-second timer that sets its tip. Tickwell
-// hidden to the tray (started at log-on with "StartHidden"), Tickwell with its window shown and
-// the bare program run side by side, each on an X server and tray host of its own, so that the
-// machine's load weighs on all three alike; the order of their starts turns with each round.
+// bare Qt Widgets program with a tray icon and a one-second timer that sets its tip. Shown,
+// Tickwell is also set against the same program showing a window of digits that change every
+// second, the floor of any program that shows a running time. Tickwell hidden to the tray
+// (started at log-on with "StartHidden"), Tickwell with its window shown and both bare programs
+// run side by side, each on an X server and tray host of its own, so that the machine's load
+// weighs on all alike; the order of their starts turns with each round.
 // Processor time is the scheduler's own accounting of every thread (nanoseconds), memory the
 // resident set at the end of a round.
 //   bench_idleCpu [seconds per round] [rounds]   (default 60 and 3)
@@ -158,6 +160,8 @@ struct Plan {
     QString name;
     QString program;
     QStringList arguments;
+    // The plans whose processor time and memory this one's are set against.
+    std::vector<std::size_t> against;
 };
 
 } // namespace
@@ -176,12 +180,22 @@ int main(int argc, char* argv[]) {
     const QString tickwell =
         qEnvironmentVariable("TICKWELL_BENCH_BINARY", QStringLiteral(TICKWELL_BINARY_PATH));
     const std::vector<Plan> plans{
-        {QStringLiteral("bare Qt tray program"), QStringLiteral(BARE_TRAY_PATH), {}},
-        {QStringLiteral("Tickwell hidden"), tickwell, {QStringLiteral("/startup")}},
-        {QStringLiteral("Tickwell shown"), tickwell, {}},
+        {QStringLiteral("bare Qt tray program"), QStringLiteral(BARE_TRAY_PATH), {}, {}},
+        {QStringLiteral("bare Qt tray program with a window of ticking digits"),
+         QStringLiteral(BARE_TRAY_PATH),
+         {QStringLiteral("--window")},
+         {0}},
+        {QStringLiteral("Tickwell hidden"), tickwell, {QStringLiteral("/startup")}, {0}},
+        {QStringLiteral("Tickwell shown"), tickwell, {}, {0, 1}},
     };
-    std::vector<std::vector<double>> cpuRatios(plans.size()), memoryDifferences(plans.size());
+    // For each plan and each plan it is set against, the rounds' figures.
+    std::vector<std::vector<std::vector<double>>> cpuRatios(plans.size()),
+        memoryDifferences(plans.size());
     std::vector<std::vector<double>> cpus(plans.size()), memories(plans.size());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        cpuRatios[i].resize(plans[i].against.size());
+        memoryDifferences[i].resize(plans[i].against.size());
+    }
     for (int round = 0; round < rounds; ++round) {
         std::vector<std::unique_ptr<Contender>> contenders;
         for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -211,25 +225,27 @@ int main(int argc, char* argv[]) {
             }
             return *contenders.front();
         };
-        const Contender& bare = byName(plans[0].name);
         for (std::size_t i = 0; i < plans.size(); ++i) {
             const Contender& contender = byName(plans[i].name);
             cpus[i].push_back(contender.cpu);
             memories[i].push_back(contender.memory);
-            cpuRatios[i].push_back(bare.cpu > 0 ? contender.cpu / bare.cpu : 0.0);
-            memoryDifferences[i].push_back(contender.memory - bare.memory);
+            for (std::size_t a = 0; a < plans[i].against.size(); ++a) {
+                const Contender& floor = byName(plans[plans[i].against[a]].name);
+                cpuRatios[i][a].push_back(floor.cpu > 0 ? contender.cpu / floor.cpu : 0.0);
+                memoryDifferences[i][a].push_back(contender.memory - floor.memory);
+            }
         }
     }
     out << "idle cost over " << rounds << " rounds of " << seconds
         << " s without input, medians (processor time in % of one core, resident MiB):\n";
     for (std::size_t i = 0; i < plans.size(); ++i) {
         out << "  " << plans[i].name << ": cpu " << median(cpus[i]) << " %, memory "
-            << median(memories[i]) << " MiB";
-        if (i > 0) {
-            out << "; cpu ratio to the bare program " << median(cpuRatios[i]) << ", memory +"
-                << median(memoryDifferences[i]) << " MiB";
+            << median(memories[i]) << " MiB\n";
+        for (std::size_t a = 0; a < plans[i].against.size(); ++a) {
+            out << "    against the " << plans[plans[i].against[a]].name << ": cpu ratio "
+                << median(cpuRatios[i][a]) << ", memory +" << median(memoryDifferences[i][a])
+                << " MiB\n";
         }
-        out << '\n';
     }
     return 0;
 }
