@@ -28,7 +28,8 @@ public:
     quint32 IdleTrackerGetLastTickCount() override { return tick; }
     void IdleTrackerTerm() override {}
     QString IdleSourceName() override { return {}; }
-    QDateTime now = QDateTime::currentDateTime();
+    // As the system clock gives it: a local time that carries its offset from UTC.
+    QDateTime now = LocalWallTime(QDateTime::currentMSecsSinceEpoch());
 };
 
 constexpr int Refreshes = 2000;
@@ -53,8 +54,7 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < Refreshes; ++i)
             cycle.RecalcTimes();
     });
-    QTextStream(stdout) << "idle source: "
-                        << (UseLastInputInfo ? "X11 MIT-SCREEN-SAVER" : "idle tracker") << '\n'
+    QTextStream(stdout) << "idle source: " << currentClock().IdleSourceName() << '\n'
                         << "per refresh: " << refreshes / Refreshes / 1000.0 << " us\n";
     printFigure(QStringLiteral("RecalcTimes x%1").arg(Refreshes), refreshes, empty);
 

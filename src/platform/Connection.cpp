@@ -107,12 +107,43 @@ std::optional<FileIdentity> identityOf(const QString& path) {
     return FileIdentity{st.st_dev, st.st_ino};
 }
 
-// The engine's count of changes to the file's tables, read from the file's header.
-std::optional<qint64> schemaVersion(const QString& name) {
+// A data file's statements prepared for its connection, by their text: a save runs the same
+// few statements every time, and preparing one parses its text again.
+QHash<QString, QHash<QString, QSqlQuery>>& preparedStatements() {
+    static QHash<QString, QHash<QString, QSqlQuery>> statements;
+    return statements;
+}
+
+// The statement prepared for this connection, prepared now if it is the first of its text.
+// A connection keeps a few dozen: should a caller ever put its values into the text itself,
+// the kept statements are let go rather than left to grow all day.
+QSqlQuery* preparedStatement(const QString& name, const QString& sql) {
+    constexpr qsizetype KeptStatementsLimit = 128;
+    QHash<QString, QSqlQuery>& statements = preparedStatements()[name];
+    const auto found = statements.find(sql);
+    if (found != statements.end())
+        return &*found;
     QSqlQuery query(QSqlDatabase::database(name, false));
-    if (!query.exec(QStringLiteral("PRAGMA schema_version")) || !query.next())
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return nullptr;
+    if (statements.size() >= KeptStatementsLimit)
+        statements.clear();
+    return &*statements.insert(sql, query);
+}
+
+// The engine's count of changes to the file's tables, read from the file's header. Asked at
+// every save, of a statement kept prepared.
+std::optional<qint64> schemaVersion(const QString& name) {
+    QSqlQuery* query = preparedStatement(name, QStringLiteral("PRAGMA schema_version"));
+    if (!query)
         return std::nullopt;
-    return query.value(0).toLongLong();
+    std::optional<qint64> version;
+    if (query->exec() && query->next())
+        version = query->value(0).toLongLong();
+    // Reset at once, so that the file is left unlocked.
+    query->finish();
+    return version;
 }
 
 // One idle connection to a data file, kept between saves as the engine's session pooling keeps
@@ -128,13 +159,6 @@ struct PooledFile {
     qint64 schema = 0;
 };
 std::optional<PooledFile> pooledFile;
-
-// A data file's statements prepared for its connection, by their text: a save runs the same
-// few statements every time, and preparing one parses its text again.
-QHash<QString, QHash<QString, QSqlQuery>>& preparedStatements() {
-    static QHash<QString, QHash<QString, QSqlQuery>> statements;
-    return statements;
-}
 
 void closeDatabase(const QString& name) {
     preparedStatements().remove(name);
@@ -232,24 +256,6 @@ bool readResult(QSqlQuery& query, qint64* rowsAffected, QStringList* columns,
     }
     // A row that cannot be read (a damaged page) ends the loop like the last row would.
     return !query.lastError().isValid();
-}
-
-// The statement prepared for this connection, prepared now if it is the first of its text.
-// A connection keeps a few dozen: should a caller ever put its values into the text itself,
-// the kept statements are let go rather than left to grow all day.
-QSqlQuery* preparedStatement(const QString& name, const QString& sql) {
-    constexpr qsizetype KeptStatementsLimit = 128;
-    QHash<QString, QSqlQuery>& statements = preparedStatements()[name];
-    const auto found = statements.find(sql);
-    if (found != statements.end())
-        return &*found;
-    QSqlQuery query(QSqlDatabase::database(name, false));
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return nullptr;
-    if (statements.size() >= KeptStatementsLimit)
-        statements.clear();
-    return &*statements.insert(sql, query);
 }
 
 bool runPrepared(QSqlQuery& query, const QVariantList& values) {
