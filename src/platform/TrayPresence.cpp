@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -10,12 +11,32 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 // The service through which status notifier items find their area.
 const QString NotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString OwnBusName = QStringLiteral("tickwell-tray-presence");
+
+// Whether the session has a bus: named in the environment, or at the user's runtime folder,
+// where the service manager keeps it. Without either the bus library would start a bus of its
+// own for the X display, which a watch of the tray must never cause.
+bool sessionBusNamed() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+// The bus at busAddress, connected under name; the session's where no address is given.
+std::optional<QDBusConnection> busToWatch(const QString& busAddress, const QString& name) {
+    if (!busAddress.isEmpty())
+        return QDBusConnection::connectToBus(busAddress, name);
+    if (sessionBusNamed())
+        return QDBusConnection::sessionBus();
+    return std::nullopt;
+}
 
 xcb_window_t rootOfScreen(xcb_connection_t* connection, int screen) {
     xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -116,18 +137,16 @@ TrayPresence::TrayPresence(const QString& busAddress, QObject* parent)
     const bool x11Watched = m_x11->open();
     if (!busAddress.isEmpty())
         m_ownBus = OwnBusName;
-    const QDBusConnection bus = m_ownBus.isEmpty()
-                                    ? QDBusConnection::sessionBus()
-                                    : QDBusConnection::connectToBus(busAddress, m_ownBus);
-    if (bus.isConnected()) {
-        auto* watcher = new QDBusServiceWatcher(NotifierWatcher, bus,
+    const std::optional<QDBusConnection> bus = busToWatch(busAddress, m_ownBus);
+    const bool busWatched = bus && bus->isConnected();
+    if (busWatched) {
+        auto* watcher = new QDBusServiceWatcher(NotifierWatcher, *bus,
                                                 QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayPresence::changed);
     }
     // The toolkit shows its icon through the bus where a watcher is there, else, on X11, in the
     // tray; without a bus only the tray can hold it.
-    m_watched =
-        QGuiApplication::platformName() == QLatin1String("xcb") ? x11Watched : bus.isConnected();
+    m_watched = QGuiApplication::platformName() == QLatin1String("xcb") ? x11Watched : busWatched;
 }
 
 TrayPresence::~TrayPresence() {
