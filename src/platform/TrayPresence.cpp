@@ -20,8 +20,8 @@ const QString NotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString OwnBusName = QStringLiteral("tickwell-tray-presence");
 
 // Whether the session has a bus: named in the environment, or at the user's runtime folder,
-// where the service manager keeps it. Without either the bus library would start a bus of its
-// own for the X display, which a watch of the tray must never cause.
+// where the service manager keeps it. Without either the bus library would try to start a bus
+// of its own for the X display, which a watch of the tray must never cause.
 bool sessionBusNamed() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return true;
