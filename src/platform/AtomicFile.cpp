@@ -58,10 +58,6 @@ std::optional<mode_t> existingMode(const QString& path) {
     return info.st_mode & 07777;
 }
 
-mode_t modeFor(const QString& path, mode_t newFileMode) {
-    return existingMode(path).value_or(newFileMode);
-}
-
 int syncFolder(const QString& folder) {
     const int fd = openFile(folder, O_RDONLY | O_DIRECTORY);
     if (fd < 0)
@@ -171,7 +167,8 @@ int keepCopyAs(const QString& path, const QString& target, const QByteArray& con
     if (!hasNoHardLinks(errno))
         return errno;
     QByteArray temporary;
-    if (const int error = writeTemporary(path, contents, modeFor(path, PrivateFileMode), temporary))
+    if (const int error =
+            writeTemporary(path, contents, existingMode(path).value_or(PrivateFileMode), temporary))
         return error;
     const int error = renameWithoutReplacing(QFile::decodeName(temporary), target);
     if (error)
