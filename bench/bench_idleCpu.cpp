@@ -2,9 +2,10 @@
 // bare Qt Widgets program with a tray icon and a one-second timer that sets its tip. Shown,
 // Tickwell is also set against the same program showing a window of digits that change every
 // second, the floor of any program that shows a running time. Tickwell hidden to the tray
-// (started at log-on with "StartHidden"), Tickwell with its window shown and both bare programs
-// run side by side, each on an X server and tray host of its own, so that the machine's load
-// weighs on all alike; the order of their starts turns with each round.
+// (started at log-on with "StartHidden"), the same saving its counters once a day instead of
+// every minute (what the refresh alone costs), Tickwell with its window shown and both bare
+// programs run side by side, each on an X server and tray host of its own, so that the
+// machine's load weighs on all alike; the order of their starts turns with each round.
 // Processor time is the scheduler's own accounting of every thread (nanoseconds), memory the
 // resident set at the end of a round.
 //   bench_idleCpu [seconds per round] [rounds]   (default 60 and 3)
@@ -96,8 +97,9 @@ private:
     QString m_display;
 };
 
-// A private home with a data file from the template, so that Tickwell starts without asking.
-void prepareHome(const QString& home) {
+// A private home with a data file from the template, so that Tickwell starts without asking;
+// settings are more lines of the program's key.
+void prepareHome(const QString& home, const QByteArray& settings) {
     for (const char* sub : {"config/tickwell", "data", "state", "runtime"})
         QDir(home).mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(home + QStringLiteral("/runtime"),
@@ -111,7 +113,7 @@ void prepareHome(const QString& home) {
     hive.write("Windows Registry Editor Version 5.00\n\n"
                "[HKEY_CURRENT_USER\\Software\\Larchmere\\Tickwell]\n"
                "\"StartHidden\"=\"1\"\n\"DatabasePath\"=\"" +
-               dataFile.toUtf8() + "\"\n");
+               dataFile.toUtf8() + "\"\n" + settings);
 }
 
 // One program of a round on its own desk.
@@ -119,6 +121,7 @@ struct Contender {
     QString name;
     QString program;
     QStringList arguments;
+    QByteArray settings;
     Desk desk;
     QTemporaryDir home;
     QProcess process;
@@ -129,7 +132,7 @@ struct Contender {
     bool start() {
         if (!desk.start())
             return false;
-        prepareHome(home.path());
+        prepareHome(home.path(), settings);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), desk.display());
         env.insert(QStringLiteral("HOME"), home.path());
@@ -160,6 +163,7 @@ struct Plan {
     QString name;
     QString program;
     QStringList arguments;
+    QByteArray settings;
     // The plans whose processor time and memory this one's are set against.
     std::vector<std::size_t> against;
 };
@@ -180,13 +184,20 @@ int main(int argc, char* argv[]) {
     const QString tickwell =
         qEnvironmentVariable("TICKWELL_BENCH_BINARY", QStringLiteral(TICKWELL_BINARY_PATH));
     const std::vector<Plan> plans{
-        {QStringLiteral("bare Qt tray program"), QStringLiteral(BARE_TRAY_PATH), {}, {}},
+        {QStringLiteral("bare Qt tray program"), QStringLiteral(BARE_TRAY_PATH), {}, {}, {}},
         {QStringLiteral("bare Qt tray program with a window of ticking digits"),
          QStringLiteral(BARE_TRAY_PATH),
          {QStringLiteral("--window")},
+         {},
          {0}},
-        {QStringLiteral("Tickwell hidden"), tickwell, {QStringLiteral("/startup")}, {0}},
-        {QStringLiteral("Tickwell shown"), tickwell, {}, {0, 1}},
+        {QStringLiteral("Tickwell hidden"), tickwell, {QStringLiteral("/startup")}, {}, {0}},
+        // The refresh alone: the counters are saved once a day instead of every minute.
+        {QStringLiteral("Tickwell hidden, saving once a day"),
+         tickwell,
+         {QStringLiteral("/startup")},
+         "\"SaveInterval\"=\"86400\"\n",
+         {0}},
+        {QStringLiteral("Tickwell shown"), tickwell, {}, {}, {0, 1}},
     };
     // For each plan and each plan it is set against, the rounds' figures.
     std::vector<std::vector<std::vector<double>>> cpuRatios(plans.size()),
@@ -205,6 +216,7 @@ int main(int argc, char* argv[]) {
             contender->name = plan.name;
             contender->program = plan.program;
             contender->arguments = plan.arguments;
+            contender->settings = plan.settings;
             if (!contender->start()) {
                 out << "could not start " << plan.name << " on a desk of its own\n";
                 return 1;
