@@ -6,10 +6,12 @@
 #include "app/AppError.h"
 #include "app/Settings.h"
 
+#include <QAccessibleWidget>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -20,11 +22,44 @@ QColor colourOf(int number) {
     return QColor(number & 0xff, (number >> 8) & 0xff, (number >> 16) & 0xff);
 }
 
+// The digits as a screen reader reads them: the digits, and the time in words as their
+// description. The words are made when the reader asks, as the tip's are when the pointer rests.
+class DigitsAccessible final : public QAccessibleWidget {
+public:
+    DigitsAccessible(QLabel* digits, ucCounterDisplay* counter)
+        : QAccessibleWidget(digits, QAccessible::StaticText), m_counter(counter) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        if (kind == QAccessible::Description && m_counter)
+            return m_counter->DigitsTip();
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    QPointer<ucCounterDisplay> m_counter;
+};
+
+QAccessibleInterface* digitsAccessible(const QString& /*className*/, QObject* object) {
+    auto* digits = qobject_cast<QLabel*>(object);
+    auto* face = digits ? qobject_cast<CounterFace*>(digits->parentWidget()) : nullptr;
+    auto* counter = face ? qobject_cast<ucCounterDisplay*>(face->parentWidget()) : nullptr;
+    if (!counter || face->digitLabel() != digits)
+        return nullptr;
+    return new DigitsAccessible(digits, counter);
+}
+
 } // namespace
 
 ucCounterDisplay::ucCounterDisplay(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("shpBoarder"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    static const bool accessible = [] {
+        QAccessible::installFactory(digitsAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 // Not at the first polish: the toolkit polishes every widget soon after it is made, shown or
@@ -135,11 +170,15 @@ void ucCounterDisplay::RefreshDisplay() {
 // every second the counter runs.
 bool ucCounterDisplay::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && ShpCounter && watched == ShpCounter->digitLabel()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), TimeDescription() + u' ',
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), DigitsTip(),
                            ShpCounter->digitLabel());
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+QString ucCounterDisplay::DigitsTip() const {
+    return TimeDescription() + u' ';
 }
 
 QString ucCounterDisplay::Caption() const {

@@ -25,6 +25,8 @@ public:
 
     // The time in words, or "0 seconds" before the first calculation.
     QString TimeDescription() const;
+    // The digits' tip, which a screen reader also reads as their description.
+    QString DigitsTip() const;
     // Takes the value as the one the description tells, without drawing anything.
     void CalcParts();
     // Adds to the value while the counter runs; nothing for an amount of 0 or less.

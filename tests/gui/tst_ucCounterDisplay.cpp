@@ -2,6 +2,7 @@
 #include "ui/CounterFace.h"
 #include "ui/ucCounterDisplay.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -129,6 +130,11 @@ void tst_ucCounterDisplay::display() {
     QCOMPARE(digitLabel(counter)->text(), digits);
     QCOMPARE(counter.TimeDescription(), description);
     QCOMPARE(digitsTip(counter), description + u' ');
+    // A screen reader reads the digits with the words as their description.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(digitLabel(counter));
+    QVERIFY(read);
+    QCOMPARE(read->text(QAccessible::Name), digits);
+    QCOMPARE(read->text(QAccessible::Description), description + u' ');
     QCOMPARE(face(counter)->headings(), headings);
     QCOMPARE(face(counter)->partitionCount(), partitions);
 }
