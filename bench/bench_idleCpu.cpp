@@ -191,7 +191,8 @@ int main(int argc, char* argv[]) {
          {},
          {0}},
         {QStringLiteral("Tickwell hidden"), tickwell, {QStringLiteral("/startup")}, {}, {0}},
-        // The refresh alone: the counters are saved once a day instead of every minute.
+        // The refresh alone: the periodic save comes once a day instead of every minute (only
+        // the end of an hour still saves).
         {QStringLiteral("Tickwell hidden, saving once a day"),
          tickwell,
          {QStringLiteral("/startup")},
