@@ -10,26 +10,29 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <memory>
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QSystemTrayIcon tray(QIcon(QStringLiteral(TICKWELL_ICON_PATH)));
     tray.show();
-    const bool window = QApplication::arguments().contains(QStringLiteral("--window"));
-    QLabel digits(QStringLiteral("00 00 00"));
-    QFont font(QStringLiteral("Arial"), 20);
-    digits.setFont(font);
-    if (window)
-        digits.show();
+    // Made only for the window's run, so that the tray-only floor holds no widget it never shows.
+    std::unique_ptr<QLabel> digits;
+    if (QApplication::arguments().contains(QStringLiteral("--window"))) {
+        digits = std::make_unique<QLabel>(QStringLiteral("00 00 00"));
+        digits->setFont(QFont(QStringLiteral("Arial"), 20));
+        digits->show();
+    }
     qint64 seconds = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &tray, [&] {
         ++seconds;
         tray.setToolTip(QStringLiteral("Running %1 seconds").arg(seconds));
-        if (window)
-            digits.setText(QStringLiteral("%1 %2 %3")
-                               .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                               .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                               .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+        if (digits)
+            digits->setText(QStringLiteral("%1 %2 %3")
+                                .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                                .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(seconds % 60, 2, 10, QLatin1Char('0')));
     });
     timer.start(1000);
     return QApplication::exec();
